@@ -108,7 +108,10 @@ bool startWindowingVideo(int patienceMs, std::string& failure) {
             std::string display = displayFor(driver, why);
             if (!display.empty()) {
                 anyTried = true;
-                if (tryDriver(driver, why)) return true;
+                if (tryDriver(driver, why)) {
+                    if (driver == "x11") filterHarmlessXErrors();
+                    return true;
+                }
             }
             failure += (failure.empty() ? "" : "; ") + driver + ": " +
                        (display.empty() ? why : display + ": " + why);
