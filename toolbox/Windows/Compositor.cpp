@@ -76,8 +76,9 @@ OpaqueGrafPtr* compose() {
 void present(bool force) {
     Host* h = host();
     if (!h || !h->wantsFrames()) return;
+    // GL windows are read back and recomposed only when their context may have drawn.
     bool gl = std::any_of(wm::windowList().begin(), wm::windowList().end(),
-                          [](WindowRef w) { return w->visible && w->port.glAttachment; });
+                          [](WindowRef w) { return w->visible && portNeedsSync(&w->port); });
     UInt32 t = now();
     bool due = force || qd::screenGeneration() != gPresentedGeneration ||
                (gl && t - gPresentedTicks >= 2);
