@@ -6,7 +6,9 @@
 
 #include <cmath>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
+#include <iterator>
 #include <random>
 #include <string>
 #include <vector>
@@ -148,33 +150,32 @@ bool finiteOrdered(const std::vector<double>& v) {
     return true;
 }
 
-TEST(Storm, RandomEventsLeaveTheProgramWhole) {
-    for (std::uint32_t seed : {1u, 2u, 3u, 4u, 5u, 6u}) {
-        SCOPED_TRACE("seed " + std::to_string(seed));
-        const std::string script = StormWriter(seed).script(250);
-        ScenarioResult r = runScenario(script, {"--screen", std::to_string(kWidth) + "x" + std::to_string(kHeight)});
-        EXPECT_EQ(r.status, 0) << r.errors;
-        EXPECT_EQ(r.lastLine(), "exit: 0");
-        EXPECT_EQ(r.errors.find("Sanitizer"), std::string::npos) << r.errors;
-        EXPECT_EQ(r.errors.find("runtime error"), std::string::npos) << r.errors;
-        int frames = 0;
-        for (const std::string& line : r.withPrefix("console: Window Bounds: ")) {
-            ++frames;
-            EXPECT_TRUE(finiteOrdered(boundsAtEnd(line))) << line;
-        }
-        EXPECT_GT(frames, 0);
-        // The bifurcation and analysis titles end with the frame's horizontal range.
-        for (const std::string& line : r.withPrefix("window: plot ")) {
-            std::string title = line.substr(0, line.size() - 1);
-            if (title.size() > 1 && title.back() == ')') {
-                EXPECT_TRUE(finiteOrdered(boundsAtEnd(title))) << line;
-            }
-        }
-        if (HasFailure()) {
-            std::printf("--- storm script of seed %u ---\n%s", seed, script.c_str());
-            return;
+class Storm : public ::testing::TestWithParam<std::uint32_t> {};
+
+TEST_P(Storm, RandomEventsLeaveTheProgramWhole) {
+    const std::uint32_t seed = GetParam();
+    const std::string script = StormWriter(seed).script(300);
+    ScenarioResult r = runScenario(script, {"--screen", std::to_string(kWidth) + "x" + std::to_string(kHeight)});
+    EXPECT_EQ(r.status, 0) << r.errors;
+    EXPECT_EQ(r.lastLine(), "exit: 0");
+    EXPECT_EQ(r.errors.find("Sanitizer"), std::string::npos) << r.errors;
+    EXPECT_EQ(r.errors.find("runtime error"), std::string::npos) << r.errors;
+    int frames = 0;
+    for (const std::string& line : r.withPrefix("console: Window Bounds: ")) {
+        ++frames;
+        EXPECT_TRUE(finiteOrdered(boundsAtEnd(line))) << line;
+    }
+    EXPECT_GT(frames, 0);
+    // The bifurcation and analysis titles end with the frame's horizontal range.
+    for (const std::string& line : r.withPrefix("window: plot ")) {
+        std::string title = line.substr(0, line.size() - 1);
+        if (title.size() > 1 && title.back() == ')') {
+            EXPECT_TRUE(finiteOrdered(boundsAtEnd(title))) << line;
         }
     }
+    if (HasFailure()) std::printf("--- storm script of seed %u ---\n%s", seed, script.c_str());
 }
+
+INSTANTIATE_TEST_SUITE_P(Seeds, Storm, ::testing::Range(1u, 9u));
 
 } // namespace
