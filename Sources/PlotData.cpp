@@ -51,27 +51,37 @@ void PlotData::setDrawable() {
 }
 
 void PlotData::setCoordinates() {
-    printToText("Window Bounds: (%g,%g,%g,%g)", xmin, xmax, ymin, ymax);
-    setDrawable();
     Rect r;
     GetLocalWindowBounds(plotWindow, r);
+    const double newXScale = (r.right - r.left) / (xmax - xmin);
+    const double newYScale = (r.bottom - r.top) / (ymax - ymin);
+    // A window without content pixels has no scales; it keeps the last ones until it
+    // gets some again.
+    if (!(newXScale > 0 && newYScale > 0)) return;
+    printToText("Window Bounds: (%g,%g,%g,%g)", xmin, xmax, ymin, ymax);
+    setDrawable();
     glViewport(0, 0, r.right, r.bottom);
     glLoadIdentity();
     gluOrtho2D(0, r.right, r.bottom, 0);
-    xScale = (r.right - r.left) / (xmax - xmin);
-    yScale = (r.bottom - r.top) / (ymax - ymin);
+    xScale = newXScale;
+    yScale = newYScale;
     isglError();
     aglUpdateContext(glContext);
     setTitle();
     requestUpdate(plotWindow);
 }
 
-void PlotData::setCoordinates(double xmn, double xmx, double ymn, double ymx) {
+bool PlotData::setCoordinates(double xmn, double xmx, double ymn, double ymx) {
+    if (!usableFrame(xmn, xmx, ymn, ymx)) {
+        SysBeep(1);
+        return false;
+    }
     xmin = xmn;
     xmax = xmx;
     ymin = ymn;
     ymax = ymx;
     setCoordinates();
+    return true;
 }
 
 void PlotData::getCoordinates(double* xmn, double* xmx, double* ymn, double* ymx) {

@@ -27,7 +27,9 @@ public:
 
     void setDrawable();
     void setCoordinates();
-    void setCoordinates(double xmin, double xmax, double ymin, double ymax);
+    // Every new frame comes through here; one that cannot be shown is refused with a
+    // beep, leaving the frame and the picture as they were (false).
+    bool setCoordinates(double xmin, double xmax, double ymin, double ymax);
     void getCoordinates(double* xmin, double* xmax, double* ymin, double* ymax);
     void setStdScale();
     void chooseCoordinates();

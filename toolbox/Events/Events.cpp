@@ -221,7 +221,9 @@ Boolean Button() {
     tb::noteProgramRan(false);
     tb::screen::present();
     tb::host()->pump(tb::PumpMode::tracking, 0);
-    return tb::host()->button();
+    // A loop waiting for a press would wait for ever once the script has run out: the
+    // end of input counts as the press it waits for.
+    return tb::host()->button() || tb::host()->inputEnded();
 }
 
 Boolean StillDown() {
