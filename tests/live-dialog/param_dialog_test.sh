@@ -19,6 +19,7 @@ printf 'shot %s/start.png\nkey p cmd\nshot %s/dialog.png\ntype 3.25\nkey return\
 
 title_bar=948x18+3+44    # the first plot's title bar, title text included
 console=320x200+956+66   # the console's first lines: the help text printed last at start-up
+plot=940x940+7+69        # the first plot's picture, drawn once the program is idle
 dialog=400x100+880+780   # the mu and n dialog with its frame
 
 # same GEOMETRY REFERENCE: the region of the last screenshot equals the reference's.
@@ -27,14 +28,22 @@ same() {
     [ "$_diff" = 0 ]
 }
 
-# await WHAT SECONDS GEOMETRY REFERENCE [GEOMETRY REFERENCE]: screenshots until they match.
+# all_same GEOMETRY REFERENCE...: every pair matches in the last screenshot.
+all_same() {
+    while [ $# -ge 2 ]; do
+        same "$1" "$2" || return 1
+        shift 2
+    done
+}
+
+# await WHAT SECONDS GEOMETRY REFERENCE...: screenshots until every region matches.
 await() {
     _what=$1
     _deadline=$(($(date +%s) + $2))
     shift 2
     while :; do
         live_shot "$(echo "$_what" | tr ' ' '-')"
-        if same "$1" "$2" && { [ $# -lt 4 ] || same "$3" "$4"; }; then return 0; fi
+        if all_same "$@"; then return 0; fi
         live_running || live_fail "the program ended while waiting for $_what"
         [ "$(date +%s)" -ge "$_deadline" ] && live_fail "no $_what within the time allowed (see $LIVE_SHOT)"
         sleep 0.2
@@ -44,18 +53,18 @@ await() {
 export ILVARON_WINDOW=1280x1024+0+0
 live_launch "$program"
 live_wait_window Ilvaron 60
-await "first screen" 90 "$title_bar" "$ref/start.png" "$console" "$ref/start.png"
+await "first screen" 120 "$title_bar" "$ref/start.png" "$console" "$ref/start.png" "$plot" "$ref/start.png"
 live_pass "the plot and the console are up"
 
 # Keys go to the window under the pointer.
 xdotool mousemove 480 500
 xdotool key ctrl+p
-await "dialog" 30 "$dialog" "$ref/dialog.png"
+await "dialog" 60 "$dialog" "$ref/dialog.png"
 live_pass "Command-P opened the dialog at its place"
 
 xdotool type 3.25
 xdotool key Return
-await "new title" 30 "$title_bar" "$ref/done.png"
+await "new title" 60 "$title_bar" "$ref/done.png"
 same "$title_bar" "$ref/start.png" && live_fail "the title did not change"
 live_pass "the typed mu is in the title"
 

@@ -183,6 +183,20 @@ TEST(ParamDialog, CommandPeriodStopsALongRecomputation) {
     EXPECT_EQ(d[0][2], "3 edit \"500\"");
     EXPECT_EQ(d[1][2], "3 edit \"3.5699456\"");
     EXPECT_EQ(d[1][3], "4 edit \"1\"");
+
+    // The circle map keeps its omega and its name too.
+    ScenarioResult circle = runScenario(
+        "choose 131 7\nprint windows\nchoose 133 3\ntype 100000\nkey return\n"
+        "choose 133 1\nkey tab\ntype 0.25\nkey tab\ntype 32767\nhold cmd period\nkey return\n"
+        "release cmd period\nprint windows\nchoose 133 1\nprint dialog\nkey escape\n");
+    ASSERT_EQ(circle.status, 0) << circle.errors;
+    titles = plotTitles(circle);
+    ASSERT_EQ(titles.size(), 2u);
+    EXPECT_EQ(titles[1], titles[0]);
+    d = dialogs(circle);
+    ASSERT_EQ(d.size(), 1u);
+    EXPECT_EQ(d[0][3], "4 edit \"0.6180339887499\"");
+    EXPECT_EQ(d[0][4], "5 edit \"1\"");
 }
 
 } // namespace
