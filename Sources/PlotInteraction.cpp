@@ -16,10 +16,8 @@ void getInitialPoint(Point where) {
     GlobalToLocal(&where);
     vect p = plot->physicalCoordinates(where);
     printToText("(x,y) = %.13lg,%.13lg", p.x, p.y);
-    if (plot->getPlotType() == cobwebPlot) {
-        plot->map()->setInitial(p.x);
-        requestUpdate(plot->window());
-    }
+    // Stopped with Command-period, the orbit and its picture stay as they were.
+    if (plot->getPlotType() == cobwebPlot && plot->map()->setInitial(p.x)) requestUpdate(plot->window());
 }
 
 void dragCoordinates(int mode) {

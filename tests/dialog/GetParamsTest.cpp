@@ -99,14 +99,15 @@ TEST_F(GetParamsTest, RowsShowLabelsAndValuesOfEachKind) {
     double d = 3.5699456;
     Str255 text;
     CopyCStringToPascal("sin(x)+\xB5", text);
-    ASSERT_EQ(ask("print dialog\nkey return\n", "s,=%d; l=%ld f=%f d=%lf t=%s c=%c q=%q", &s, &l, &f, &d, text), 1);
+    // %c and a letter that is no conversion take no argument and show an empty field.
+    ASSERT_EQ(ask("print dialog\nkey return\n", "c=%c s,=%d; q=%q l=%ld f=%f d=%lf t=%s", &s, &l, &f, &d, text), 1);
     std::vector<std::string> items = printed("item: ");
     std::vector<std::string> expected = {
-        "1 button \"OK\"",      "2 button \"Cancel\"",   "3 edit \"-25536\"",     "4 edit \"2147483647\"",
-        "5 edit \"0.25\"",      "6 edit \"3.5699456\"",  "7 edit \"sin(x)+µ\"",   "8 edit \"\"",
-        "9 edit \"\"",          "10 static \"Prompt\"", "11 static \"s=\"",      "12 static \" l=\"",
-        "13 static \" f=\"",    "14 static \" d=\"",     "15 static \" t=\"",     "16 static \" c=\"",
-        "17 static \" q=\"",
+        "1 button \"OK\"",      "2 button \"Cancel\"",   "3 edit \"\"",           "4 edit \"-25536\"",
+        "5 edit \"\"",          "6 edit \"2147483647\"", "7 edit \"0.25\"",       "8 edit \"3.5699456\"",
+        "9 edit \"sin(x)+µ\"",  "10 static \"Prompt\"", "11 static \"c=\"",      "12 static \" s=\"",
+        "13 static \" q=\"",    "14 static \" l=\"",     "15 static \" f=\"",     "16 static \" d=\"",
+        "17 static \" t=\"",
     };
     EXPECT_EQ(items, expected);
     // Untouched, every field gives back exactly what it showed.
