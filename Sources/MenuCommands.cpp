@@ -6,6 +6,7 @@
 #include "PlotWindows.h"
 #include "Startup.h"
 #include "WindowHelpers.h"
+#include "setValues.h"
 
 void setupMenus() {
     Handle bar = GetNewMBar(128);
@@ -77,13 +78,28 @@ void doParam(int item) {
     PlotData* plot = GetPlotData();
     if (!plot) return;
     Map* map = plot->map();
+    Str255 title;
     switch (item) {
+    case 1: map->setParameter(); break;
     case 2: map->eraseTransients(); break;
+    case 3:
+        // Redrawn also after Cancel, but not when the user stopped the recomputation.
+        if (map->setTime()) requestUpdate(FrontPlotWindow());
+        break;
     case 4:
         map->setTime(0);
         requestUpdate(FrontPlotWindow());
         break;
-    // Items 1, 3, 5 and 6 open the parameter dialog, which is not built yet.
+    case 5: {
+        double x = map->getInitial();
+        CopyCStringToPascal("Initial Condition", title);
+        if (GetParams(title, "x=%lf", &x) == 1 && map->setInitial(x)) requestUpdate(plot->window());
+        break;
+    }
+    case 6:
+        CopyCStringToPascal("Choose Parameter Increment", title);
+        GetParams(title, "dx=%lf", &gDelta);
+        break;
     default: break;
     }
 }
@@ -118,7 +134,9 @@ void doWindow(int item) {
             requestUpdate(plot->window());
         }
         break;
-    // Item 7 opens the parameter dialog, which is not built yet.
+    case 7:
+        if (PlotData* plot = GetPlotData()) plot->chooseCoordinates();
+        break;
     default: break;
     }
 }

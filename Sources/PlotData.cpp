@@ -5,6 +5,7 @@
 #include "Utilities.h"
 #include "WindowHelpers.h"
 #include "aglFonts.h"
+#include "setValues.h"
 
 #include <GL/glu.h>
 #include <cstdio>
@@ -180,7 +181,15 @@ Point PlotData::windowCoordinates(vect p) { return toWindow(frame(), p); }
 vect PlotData::physicalCoordinates(Point pt) { return toPhysical(frame(), pt); }
 
 void PlotData::chooseCoordinates() {
-    // The bounds dialog arrives with the parameter dialog.
+    double xmn = xmin, xmx = xmax, ymn = ymin, ymx = ymax;
+    Str255 title;
+    CopyCStringToPascal("Choose Window Bounds", title);
+    SInt32 answer = GetParams(title, "xmn=%lf xmx=%lf ymn=%lf ymx=%lf", &xmn, &xmx, &ymn, &ymx);
+    if (!(xmn < xmx) || !(ymn < ymx)) {
+        Advise(7);
+        return;
+    }
+    if (answer == 1) setCoordinates(xmn, xmx, ymn, ymx);
 }
 
 bool isPlot(WindowRef window) { return window && GetWRefCon(window) != 0; }

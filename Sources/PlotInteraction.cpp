@@ -19,10 +19,8 @@ void getInitialPoint(Point where) {
     // The frame keeps every window point finite; a point that is not would lose the orbit.
     if (!std::isfinite(p.x) || !std::isfinite(p.y)) return;
     printToText("(x,y) = %.13lg,%.13lg", p.x, p.y);
-    if (plot->getPlotType() == cobwebPlot) {
-        plot->map()->setInitial(p.x);
-        requestUpdate(plot->window());
-    }
+    // Stopped with Command-period, the orbit and its picture stay as they were.
+    if (plot->getPlotType() == cobwebPlot && plot->map()->setInitial(p.x)) requestUpdate(plot->window());
 }
 
 void dragCoordinates(int mode) {

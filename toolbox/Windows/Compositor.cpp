@@ -85,8 +85,10 @@ void present(bool force) {
     if (!due) return;
     OpaqueGrafPtr* s = compose();
     gPresentedGeneration = qd::screenGeneration();
-    gPresentedTicks = t;
     h->present(s->pixels.data(), s->width, s->height);
+    // Counted from the end of the work: where composing takes longer than the throttle's
+    // interval, a long drawing that polls the keys still gets time to draw between frames.
+    gPresentedTicks = now();
 }
 
 void presentThrottled() {
