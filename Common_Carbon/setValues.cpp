@@ -10,6 +10,7 @@
 #include <cstring>
 
 namespace {
+DialogItemIndex gLastButton = 0;
 
 DialogRef dataDialog = nullptr;
 
@@ -239,6 +240,7 @@ SInt32 GetParams(ConstStr255Param title, const char* format, ...) {
         }
     } while (hit > 2);
 
+    gLastButton = hit;
     HideWindow(window);
     SetPort(callerPort);
     for (int i = 0; i < kMaxDialogItems; ++i) ShowDialogItem(dataDialog, fieldItem(i));
@@ -249,3 +251,5 @@ SInt32 GetParams(ConstStr255Param title, const char* format, ...) {
     }
     return hit == kOK ? 1 : 0;
 }
+
+short LastParamsButton() { return static_cast<short>(gLastButton); }

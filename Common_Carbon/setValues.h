@@ -29,6 +29,10 @@ short ParseFormat(const char* format, unsigned char (*labels)[256], short* kinds
 // take none). Returns 1 when the user chose OK and every field was read, 0 otherwise.
 SInt32 GetParams(ConstStr255Param title, const char* format, ...);
 
+// The button that ended the last GetParams: 1 OK (also when a field could not be read
+// afterwards), 2 Cancel; 0 before the first.
+short LastParamsButton();
+
 // Creates the parameter dialog from its template at the bottom-right of the screen and
 // returns its full height.
 void OpenDataDialog(int& height);

@@ -150,5 +150,8 @@ private:
     expression::Program program_;
 };
 
+// The Map menu's item of the typed map, and the map number a plot then has.
+constexpr int kFormulaItem = 9;
+
 // The map of a Map menu item: 1 to 7 in menu order; any other number is the logistic map.
 Map* newMap(int number);

@@ -25,6 +25,7 @@ void updateMenus() {
     MenuRef mapMenu = GetMenuHandle(kMapMenu);
     MenuRef plotMenu = GetMenuHandle(kPlotMenu);
     for (short i = 1; i <= 7; ++i) CheckMenuItem(mapMenu, i, false);
+    CheckMenuItem(mapMenu, kFormulaItem, false);
     for (short i = 1; i <= 5; ++i) CheckMenuItem(plotMenu, i, false);
     if (!plot) return;
     CheckMenuItem(plotMenu, plot->getPlotType(), true);
@@ -71,6 +72,11 @@ void doFile(int item) {
 }
 
 void doMap(int item) {
+    // The typed map has its own way in: setMap's numbers stay those of the seven.
+    if (item == kFormulaItem) {
+        chooseFormula();
+        return;
+    }
     if (PlotData* plot = GetPlotData()) plot->setMap(item);
 }
 

@@ -104,6 +104,14 @@ void PlotData::setStdScale() {
     }
 }
 
+void PlotData::setFormulaMap(formula* m) {
+    delete theMap;
+    theMap = m;
+    mapNum = kFormulaItem;
+    setStdScale();
+    setTitle();
+}
+
 void PlotData::setMap(int n) {
     delete theMap;
     theMap = nullptr;

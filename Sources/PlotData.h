@@ -34,6 +34,8 @@ public:
     void setStdScale();
     void chooseCoordinates();
     void setMap(int n);
+    // Makes a typed map the plot's map (map number 9), as setMap does for the seven.
+    void setFormulaMap(formula* m);
     void toggleShow(plotEnum v);
     unsigned char getShow(plotEnum v);
     void setTitle();
