@@ -21,4 +21,3 @@ void doFile(int item);
 void doMap(int item);
 void doParam(int item);
 void doWindow(int item);
-void doEdit(short item);
