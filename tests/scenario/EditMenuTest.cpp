@@ -215,4 +215,36 @@ TEST(EditMenu, WithNoWindowOpenEveryItemDoesNothing) {
     EXPECT_EQ(console[0], kFirstLine);
 }
 
+TEST(EditMenu, NoMemoryForThePictureBeepsSaysSoAndLeavesTheClipboard) {
+    ScenarioResult r = runScenario("clipboard kept\nprint beeps\nfail memory\nkey c cmd\n"
+                                   "print beeps\nprint clipboard\nsave clipboard " + tempFile("none.png") + "\n"
+                                   "print console\n");
+    ASSERT_EQ(r.status, 0) << r.errors;
+    EXPECT_EQ(r.withPrefix("beeps: "), (std::vector<std::string>{"0", "1"}));
+    EXPECT_EQ(r.withPrefix("clipboard: "), std::vector<std::string>{"TEXT 4"});
+    EXPECT_EQ(r.withPrefix("clipboard-text: "), std::vector<std::string>{"kept"});
+    EXPECT_EQ(r.withPrefix("clipboard-image: "), std::vector<std::string>{"none"});
+    std::vector<std::string> console = r.withPrefix("console: ");
+    ASSERT_FALSE(console.empty());
+    EXPECT_EQ(console.back(), "Out of memory--couldn't copy the picture");
+}
+
+TEST(EditMenu, TheLargestPlotWindowCopiesWhole) {
+    // On a screen this large the plot window gets the largest port the toolbox makes.
+    std::string clip = tempFile("largest.png");
+    ScenarioResult r = runScenario("choose 130 4\nprint clipboard\nsave clipboard " + clip + "\n",
+                                   {"--screen", "4200x4200"});
+    ASSERT_EQ(r.status, 0) << r.errors;
+    EXPECT_EQ(r.withPrefix("clipboard-image: "), std::vector<std::string>{"4096 4096"});
+    std::vector<std::string> flavours = r.withPrefix("clipboard: ");
+    ASSERT_EQ(flavours.size(), 1u);
+    EXPECT_GT(std::stoll(flavours[0].substr(5)), 4096LL * 4096 * 4);
+    Image picture;
+    ASSERT_TRUE(readPng(clip, picture));
+    for (Rgb c : {picture.at(0, 0), picture.at(4095, 0), picture.at(0, 4095), picture.at(4095, 2000)})
+        EXPECT_TRUE(c.r == 0 && c.g == 0 && c.b == 0);
+    EXPECT_GT(countRed(picture, 1, 1, 4095, 4095), 1000);
+    std::remove(clip.c_str());
+}
+
 } // namespace

@@ -1,4 +1,6 @@
 #include "host/headless/HeadlessHost.h"
+
+#include "Faults/Faults.h"
 #include "host/headless/ScriptWords.h"
 
 #include "Events/EventQueue.h"
@@ -455,6 +457,15 @@ bool HeadlessHost::handleLine(const std::string& line) {
         need(1);
         OpaqueGrafPtr* s = screen::compose();
         if (!writePng(w[0], s->pixels.data(), s->width, s->height)) badLine(line, "cannot write " + w[0]);
+        return true;
+    }
+    if (cmd == "fail") {
+        // `fail WHAT`: as the --fail option, armed here for the next such request.
+        if (w.size() != 1) badLine(line, "expected: fail glcontext|menubar|memory");
+        if (w[0] == "glcontext") faults::arm(faults::Fault::glcontext);
+        else if (w[0] == "menubar") faults::arm(faults::Fault::menubar);
+        else if (w[0] == "memory") faults::arm(faults::Fault::memory);
+        else badLine(line, "unknown fault");
         return true;
     }
     if (cmd == "clipboard") {
