@@ -2,11 +2,14 @@
 # The Edit menu against the X11 clipboard, as another program sees it: a plot copied with
 # Ctrl+C is offered as image/png of the plot's size, console text copied out arrives as
 # UTF-8, and text put on the clipboard by xclip is pasted into the console.
-#   run-under-xvfb.sh --screen 1280x1024 sh edit_clipboard_test.sh path/to/ilvaron
+# When the program quits, a clipboard manager (clipboard_keeper stands in for one) keeps
+# the picture.
+#   run-under-xvfb.sh --screen 1280x1024 sh edit_clipboard_test.sh path/to/ilvaron path/to/clipboard_keeper
 
 set -u
 . "$LIVE_LIB"
 program=$1
+keeper=$2
 export LIBGL_ALWAYS_SOFTWARE=1
 export ILVARON_WINDOW=1280x1024+0+0
 command -v xclip >/dev/null 2>&1 || { echo "live test skipped: xclip is not installed"; exit 77; }
@@ -38,6 +41,16 @@ red_in_plot() {
     convert "$1" -crop $plot_geometry +repage -fuzz 25% -fill black +opaque '#ff0000' \
         -fill white -opaque '#ff0000' -colorspace gray -format "%[fx:int(mean*w*h+0.5)]" info: 2>/dev/null
 }
+
+kept="$LIVE_WORK/kept.png"
+"$keeper" "$kept" >"$LIVE_WORK/keeper.out" 2>&1 &
+keeper_pid=$!
+keeper_says() { grep -q "$1" "$LIVE_WORK/keeper.out" 2>/dev/null; }
+deadline=$(($(date +%s) + 20))
+until keeper_says '^keeper: ready$'; do
+    [ "$(date +%s)" -ge "$deadline" ] && live_fail "the clipboard keeper did not start"
+    sleep 0.1
+done
 
 live_launch "$program"
 live_wait_window "Ilvaron" 30
@@ -97,7 +110,21 @@ xdotool key --window "$win" ctrl+c
 wait_clip "the pasted line copied back" 20 text_is "µ pasted"
 live_pass "text from xclip pasted into the console"
 
+# --- The plot copied again, then Ctrl+Q: the clipboard manager is handed the picture.
+xdotool mousemove 400 54 click 1
+xdotool key --window "$win" ctrl+c
+wait_clip "image/png target" 20 has_target image/png
 xdotool key --window "$win" ctrl+q
 live_wait_exit 20
 [ "$LIVE_STATUS" = 0 ] || live_fail "Ctrl+Q ended the program with status $LIVE_STATUS"
 live_pass "Ctrl+Q ends it with status 0"
+deadline=$(($(date +%s) + 20))
+until keeper_says '^keeper: saved$'; do
+    [ "$(date +%s)" -ge "$deadline" ] && { cat "$LIVE_WORK/keeper.out" >&2; live_fail "the clipboard keeper saved nothing"; }
+    sleep 0.1
+done
+keeper_says '^keeper: targets.* image/png' || live_fail "the keeper was not offered image/png"
+size=$(identify -format '%wx%h' "$kept" 2>/dev/null)
+[ "$size" = 950x950 ] || { cat "$LIVE_WORK/keeper.out" >&2; live_fail "the kept PNG is '$size', not 950x950"; }
+live_pass "the picture outlives the program in the clipboard manager"
+wait "$keeper_pid" 2>/dev/null

@@ -181,10 +181,7 @@ TEST(EditMenu, PasteNearTheConsoleLimitWarnsAndPastesIntoTheEmptiedConsole) {
               "choose 130 5\nprint dialog\nkey return\nprint console\n";
     ScenarioResult r = runScenario(script);
     ASSERT_EQ(r.status, 0) << r.errors;
-    bool warned = false;
-    for (const std::string& item : r.withPrefix("item: "))
-        warned |= item.find("console is full") != std::string::npos;
-    EXPECT_TRUE(warned);
+    EXPECT_TRUE(r.dialogSays("console is full"));
     EXPECT_EQ(r.withPrefix("console: "), std::vector<std::string>{std::string(6000, 'x')});
 }
 
@@ -193,10 +190,7 @@ TEST(EditMenu, TextLongerThanTheConsoleCanHoldIsRefusedWhole) {
                                    std::string(40000, 'y') + "\n" +
                                    "choose 130 5\nprint dialog\nkey return\nprint console\n");
     ASSERT_EQ(r.status, 0) << r.errors;
-    bool refused = false;
-    for (const std::string& item : between(r, "paste", "", "item: "))
-        refused |= item.find("nothing was pasted") != std::string::npos;
-    EXPECT_TRUE(refused);
+    EXPECT_TRUE(r.dialogSays("nothing was pasted"));
     EXPECT_EQ(between(r, "paste", "", "console: "), between(r, "", "paste", "console: "));
 }
 

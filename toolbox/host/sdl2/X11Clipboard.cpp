@@ -60,12 +60,13 @@ public:
         window_ = XCreateSimpleWindow(d_, DefaultRootWindow(d_), -10, -10, 1, 1, 0, 0, 0);
         XSelectInput(d_, window_, PropertyChangeMask);
         const char* names[] = {"CLIPBOARD", "TARGETS", "TIMESTAMP", "INCR", "UTF8_STRING",
-                               "text/plain;charset=utf-8", "image/png", "ILVARON_SELECTION", "ILVARON_TIME"};
-        Atom atoms[9];
-        XInternAtoms(d_, const_cast<char**>(names), 9, False, atoms);
+                               "text/plain;charset=utf-8", "image/png", "ILVARON_SELECTION", "ILVARON_TIME",
+                               "MULTIPLE", "CLIPBOARD_MANAGER", "SAVE_TARGETS"};
+        Atom atoms[12];
+        XInternAtoms(d_, const_cast<char**>(names), 12, False, atoms);
         clipboard_ = atoms[0], targets_ = atoms[1], timestamp_ = atoms[2], incr_ = atoms[3];
         utf8_ = atoms[4], textPlain_ = atoms[5], png_ = atoms[6], property_ = atoms[7];
-        timeProperty_ = atoms[8];
+        timeProperty_ = atoms[8], multiple_ = atoms[9], manager_ = atoms[10], saveTargets_ = atoms[11];
         long maxRequest = XExtendedMaxRequestSize(d_);
         if (maxRequest == 0) maxRequest = XMaxRequestSize(d_);
         // In bytes, with room for the request's own header.
@@ -73,18 +74,19 @@ public:
     }
 
     ~XlibClipboard() override {
+        handOver();
         XDestroyWindow(d_, window_);
         XCloseDisplay(d_);
     }
 
     void setText(const std::string& utf8) override {
         text_ = utf8;
-        image_.clear();
+        image_.reset();
         offer();
     }
 
     void setImage(std::vector<std::uint8_t> png) override {
-        image_ = std::move(png);
+        image_ = std::make_shared<const std::vector<std::uint8_t>>(std::move(png));
         offer();
     }
 
@@ -125,8 +127,20 @@ private:
         Uint32 lastMs = 0;
     };
 
+    // What we offer would vanish with us: a clipboard manager, where the desktop runs one,
+    // is asked to keep a copy (ICCCM's SAVE_TARGETS), and fetches it before answering.
+    void handOver() {
+        if (!owned_ || XGetSelectionOwner(d_, manager_) == None) return;
+        XConvertSelection(d_, manager_, saveTargets_, None, window_, CurrentTime);
+        XEvent e;
+        waitFor([&](const XEvent& ev) {
+            return ev.type == SelectionNotify && ev.xselection.requestor == window_ &&
+                   ev.xselection.selection == manager_;
+        }, e);
+    }
+
     void offer() {
-        bool want = !text_.empty() || !image_.empty();
+        bool want = !text_.empty() || image_;
         if (!want) {
             // Cleared for everyone, whoever had it, as the scrap was cleared: a copy that
             // follows must not find another program's text still there.
@@ -225,7 +239,7 @@ private:
                 // Another program took the clipboard: what we offered is gone.
                 owned_ = false;
                 text_.clear();
-                image_.clear();
+                image_.reset();
             }
             break;
         case SelectionRequest: answer(e.xselectionrequest); break;
@@ -250,29 +264,64 @@ private:
         ErrorsIgnored guard(d_);
         bool ours = owned_ && req.selection == clipboard_ &&
                     (req.time == CurrentTime || ownedSince_ == CurrentTime || req.time >= ownedSince_);
-        if (ours && req.target == targets_) {
-            std::vector<Atom> list{targets_, timestamp_};
-            if (!image_.empty()) list.push_back(png_);
-            if (!text_.empty()) list.insert(list.end(), {utf8_, textPlain_});
-            XChangeProperty(d_, req.requestor, property, XA_ATOM, 32, PropModeReplace,
-                            reinterpret_cast<const unsigned char*>(list.data()), int(list.size()));
-            reply.property = property;
-        } else if (ours && req.target == timestamp_) {
-            long t = long(ownedSince_);
-            XChangeProperty(d_, req.requestor, property, XA_INTEGER, 32, PropModeReplace,
-                            reinterpret_cast<const unsigned char*>(&t), 1);
-            reply.property = property;
-        } else if (ours && req.target == png_ && !image_.empty()) {
-            send(req.requestor, property, png_, std::make_shared<const std::vector<std::uint8_t>>(image_));
-            reply.property = property;
-        } else if (ours && (req.target == utf8_ || req.target == textPlain_) && !text_.empty()) {
-            send(req.requestor, property, req.target,
-                 std::make_shared<const std::vector<std::uint8_t>>(text_.begin(), text_.end()));
+        if (ours && req.target == multiple_ && req.property != None) {
+            if (answerMultiple(req.requestor, req.property)) reply.property = property;
+        } else if (ours && provide(req.requestor, property, req.target)) {
             reply.property = property;
         }
         XEvent out{};
         out.xselection = reply;
         XSendEvent(d_, req.requestor, False, NoEventMask, &out);
+    }
+
+    // Puts the clipboard as `target` into the requestor's property; false when we have
+    // no such form.
+    bool provide(Window requestor, Atom property, Atom target) {
+        if (target == targets_) {
+            std::vector<Atom> list{targets_, timestamp_, multiple_};
+            if (image_) list.push_back(png_);
+            if (!text_.empty()) list.insert(list.end(), {utf8_, textPlain_});
+            XChangeProperty(d_, requestor, property, XA_ATOM, 32, PropModeReplace,
+                            reinterpret_cast<const unsigned char*>(list.data()), int(list.size()));
+        } else if (target == timestamp_) {
+            long t = long(ownedSince_);
+            XChangeProperty(d_, requestor, property, XA_INTEGER, 32, PropModeReplace,
+                            reinterpret_cast<const unsigned char*>(&t), 1);
+        } else if (target == png_ && image_) {
+            send(requestor, property, png_, image_);
+        } else if ((target == utf8_ || target == textPlain_) && !text_.empty()) {
+            send(requestor, property, target,
+                 std::make_shared<const std::vector<std::uint8_t>>(text_.begin(), text_.end()));
+        } else {
+            return false;
+        }
+        return true;
+    }
+
+    // MULTIPLE: the property holds (target, property) pairs; each is answered, and a
+    // pair we cannot answer gets None as its property.
+    bool answerMultiple(Window requestor, Atom pairsProperty) {
+        Atom type = None;
+        int format = 0;
+        unsigned long items = 0, after = 0;
+        unsigned char* data = nullptr;
+        if (XGetWindowProperty(d_, requestor, pairsProperty, 0, 1024, False, AnyPropertyType, &type, &format,
+                               &items, &after, &data) != Success || !data)
+            return false;
+        std::vector<Atom> pairs;
+        if (format == 32) {
+            const auto* atoms = reinterpret_cast<const Atom*>(data);
+            pairs.assign(atoms, atoms + (items & ~1ul));
+        }
+        XFree(data);
+        if (pairs.empty()) return false;
+        for (std::size_t i = 0; i + 1 < pairs.size(); i += 2) {
+            bool nested = pairs[i] == multiple_; // never recursively
+            if (nested || pairs[i + 1] == None || !provide(requestor, pairs[i + 1], pairs[i])) pairs[i + 1] = None;
+        }
+        XChangeProperty(d_, requestor, pairsProperty, type, 32, PropModeReplace,
+                        reinterpret_cast<const unsigned char*>(pairs.data()), int(pairs.size()));
+        return true;
     }
 
     void send(Window requestor, Atom property, Atom type, std::shared_ptr<const std::vector<std::uint8_t>> data) {
@@ -308,12 +357,12 @@ private:
 
     Display* d_;
     Window window_;
-    Atom clipboard_, targets_, timestamp_, incr_, utf8_, textPlain_, png_, property_, timeProperty_;
+    Atom clipboard_, targets_, timestamp_, incr_, multiple_, manager_, saveTargets_, utf8_, textPlain_, png_, property_, timeProperty_;
     std::size_t chunk_;
     bool owned_ = false;
     Time ownedSince_ = CurrentTime;
     std::string text_;
-    std::vector<std::uint8_t> image_;
+    std::shared_ptr<const std::vector<std::uint8_t>> image_; // a PNG file
     std::vector<Transfer> transfers_;
 };
 
