@@ -57,20 +57,22 @@ live_wait_window "Ilvaron" 30
 win=$LIVE_WID
 
 # The first plot is drawn when its red graph of f^n shows.
-deadline=$(($(date +%s) + 60))
+deadline=$(($(date +%s) + 120))
 while :; do
     live_shot start
     [ "$(red_in_plot "$LIVE_SHOT")" -gt 200 ] 2>/dev/null && break
-    [ "$(date +%s)" -ge "$deadline" ] && live_fail "the plot was not drawn within 60 s"
+    [ "$(date +%s)" -ge "$deadline" ] && live_fail "the plot was not drawn within 120 s"
     live_running || live_fail "the program ended before the plot was drawn"
     sleep 0.5
 done
 xdotool windowactivate --sync "$win" >/dev/null 2>&1 || xdotool windowfocus "$win" >/dev/null 2>&1
 xdotool mousemove 480 40
 
+# Every wait is generous: under the sanitizers the program composes its screen slowly.
+
 # --- Ctrl+C with the plot in front: a PNG of the plot's content.
 xdotool key --window "$win" ctrl+c
-wait_clip "image/png target" 20 has_target image/png
+wait_clip "image/png target" 120 has_target image/png
 live_pass "a copied plot offers image/png"
 picture="$LIVE_SHOTS/clipboard-plot.png"
 clip_out -t image/png >"$picture" || live_fail "xclip could not read the image/png"
@@ -95,30 +97,30 @@ xdotool mousemove 1100 54 click 1
 select_first_line
 live_shot selected
 xdotool key --window "$win" ctrl+c
-wait_clip "console text" 20 text_is "$first_line"
+wait_clip "console text" 120 text_is "$first_line"
 lacks_target image/png || live_fail "text copied after the picture left image/png on offer"
 live_pass "console text copied out; the image is gone"
 
 # --- Two lines put on the clipboard by another program, pasted over the same selection;
 # the first line copied back is then the proof, as it differs from what xclip offers.
 printf 'µ pasted\r\nfrom xclip' | xclip -selection clipboard -i
-wait_clip "xclip's text" 20 text_is "$(printf 'µ pasted\nfrom xclip')"
+wait_clip "xclip's text" 120 text_is "$(printf 'µ pasted\nfrom xclip')"
 xdotool key --window "$win" ctrl+v
 live_shot pasted
 select_first_line
 xdotool key --window "$win" ctrl+c
-wait_clip "the pasted line copied back" 20 text_is "µ pasted"
+wait_clip "the pasted line copied back" 120 text_is "µ pasted"
 live_pass "text from xclip pasted into the console"
 
 # --- The plot copied again, then Ctrl+Q: the clipboard manager is handed the picture.
 xdotool mousemove 400 54 click 1
 xdotool key --window "$win" ctrl+c
-wait_clip "image/png target" 20 has_target image/png
+wait_clip "image/png target" 120 has_target image/png
 xdotool key --window "$win" ctrl+q
-live_wait_exit 20
+live_wait_exit 60
 [ "$LIVE_STATUS" = 0 ] || live_fail "Ctrl+Q ended the program with status $LIVE_STATUS"
 live_pass "Ctrl+Q ends it with status 0"
-deadline=$(($(date +%s) + 20))
+deadline=$(($(date +%s) + 60))
 until keeper_says '^keeper: saved$'; do
     [ "$(date +%s)" -ge "$deadline" ] && { cat "$LIVE_WORK/keeper.out" >&2; live_fail "the clipboard keeper saved nothing"; }
     sleep 0.1

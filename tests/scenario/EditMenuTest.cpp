@@ -174,15 +174,16 @@ TEST(EditMenu, PastedTextFromAnotherProgramIsCleanedAndReplacesTheSelection) {
 }
 
 TEST(EditMenu, PasteNearTheConsoleLimitWarnsAndPastesIntoTheEmptiedConsole) {
-    // 700 bounds lines fill about 27300 of the 32767 characters; 6000 more do not fit.
-    std::string script;
-    for (int i = 0; i < 700; ++i) script += "key R\n";
-    script += kConsoleFront + "clipboard " + std::string(6000, 'x') + "\n" +
-              "choose 130 5\nprint dialog\nkey return\nprint console\n";
-    ScenarioResult r = runScenario(script);
+    // The first paste fills the console to about 20400 of its 32767 characters; the
+    // second, of 20000 more, no longer fits.
+    const std::string text(20000, 'x');
+    ScenarioResult r = runScenario(kConsoleFront + "clipboard " + text + "\n" +
+                                   "choose 130 5\nchoose 130 5\nprint dialog\nkey return\n"
+                                   "print console\n");
     ASSERT_EQ(r.status, 0) << r.errors;
     EXPECT_TRUE(r.dialogSays("console is full"));
-    EXPECT_EQ(r.withPrefix("console: "), std::vector<std::string>{std::string(6000, 'x')});
+    // Only the second paste is left, with nothing after it: the erase took the rest.
+    EXPECT_EQ(r.withPrefix("console: "), std::vector<std::string>{text});
 }
 
 TEST(EditMenu, TextLongerThanTheConsoleCanHoldIsRefusedWhole) {

@@ -94,9 +94,16 @@ public:
         pump();
         if (owned_) return text_;
         Window owner = XGetSelectionOwner(d_, clipboard_);
-        if (owner == None) return std::string();
+        // An owner that did not answer once is not waited for again: every paste would
+        // freeze the program for as long.
+        if (owner == None || owner == silentOwner_) return std::string();
         std::string out;
+        timedOut_ = false;
         if (convert(utf8_, out)) return out;
+        if (timedOut_) {
+            silentOwner_ = owner;
+            return std::string();
+        }
         std::string latin1;
         if (convert(XA_STRING, latin1))
             return latin1ToUtf8(reinterpret_cast<const unsigned char*>(latin1.data()), latin1.size());
@@ -195,8 +202,10 @@ private:
         if (!waitFor([&](const XEvent& ev) {
                 return ev.type == SelectionNotify && ev.xselection.requestor == window_ &&
                        ev.xselection.selection == clipboard_;
-            }, e))
+            }, e)) {
+            timedOut_ = true;
             return false;
+        }
         if (e.xselection.property == None) return false;
         Atom type = None;
         if (!readProperty(out, type)) return false;
@@ -364,6 +373,8 @@ private:
     std::string text_;
     std::shared_ptr<const std::vector<std::uint8_t>> image_; // a PNG file
     std::vector<Transfer> transfers_;
+    Window silentOwner_ = None;
+    bool timedOut_ = false;
 };
 
 } // namespace
