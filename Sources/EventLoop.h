@@ -12,6 +12,8 @@ void DoOSEvent(EventRecord event);
 void mouseDownEvent(EventRecord event);
 void keyDownEvent(char ch);
 void MaintainCursor(Point where);
+// Shows the colour cursor of zoom mode 1 or 2; each is loaded once and kept.
+void showZoomCursor(long mode);
 void MakeGlobalRegion(RgnHandle rgn, WindowRef window);
 void doInstallAEHandlers();
 OSErr doHasGotRequiredParams(const AppleEvent* event);

@@ -1,7 +1,10 @@
 // The family of one-dimensional maps x -> f(x) with the parameter mu, and their orbit state.
 #pragma once
 
+#include "Formula.h"
+
 #include <cstdint>
+#include <string>
 
 struct OpaqueWindowPtr;
 
@@ -29,18 +32,28 @@ public:
     // Where the base map's derivative vanishes.
     virtual double xCrit();
 
-    // Orbit state and parameter commands; each keeps current = F^time(initial).
-    void setTime(long t);
-    void setTime();
-    void setInitial(double x);
+    // Orbit state and parameter commands; each keeps current = F^time(initial). Those
+    // that answer a bool give false when Command-period stopped the orbit's recomputation:
+    // the map is then left exactly as it was before the call.
+    bool setTime(long t);
+    // The number of iterations from the user; true also when the dialog is cancelled.
+    bool setTime();
+    bool setInitial(double x);
     double getInitial();
     void eraseTransients();
-    void setParameter(double newMu, int newN);
+    bool setParameter(double newMu, int newN);
     void setParameter(int k);
     void setParameter(double d);
     void chooseColor();
     // Draws one more cobweb step at once and advances the orbit by it.
     void iterate(OpaqueWindowPtr* window);
+
+protected:
+    // current = F^time(initial), polling Command-period; false (and current untouched)
+    // when the user stopped it.
+    bool recomputeOrbit();
+
+public:
 
     // The cobweb plot's layers.
     void cobweb(OpaqueWindowPtr* window);
@@ -117,6 +130,24 @@ public:
     // Names the map after its omega with a printf format holding one %lf. When the
     // number would not fit the name buffer it is written in %g form instead.
     void nameWithOmega(const char* format);
+};
+
+// A map the user typed: its formula compiled once, its slope exact.
+class formula : public Map {
+public:
+    // The text is MacRoman as typed; the program is its compiled form.
+    formula(const std::string& text, expression::Program program, double xLo, double xHi, double muLo,
+            double muHi, double mu0);
+    double f(double x) override;
+    double df(double x) override;
+    double xCrit() override;
+
+    const std::string& text() const { return text_; }
+    double base(double x) const { return program_.value(x, mu); }
+
+private:
+    std::string text_;
+    expression::Program program_;
 };
 
 // The map of a Map menu item: 1 to 7 in menu order; any other number is the logistic map.

@@ -7,6 +7,7 @@
 #include "PlotWindows.h"
 #include "Startup.h"
 #include "WindowHelpers.h"
+#include "setValues.h"
 
 void setupMenus() {
     Handle bar = GetNewMBar(128);
@@ -28,7 +29,7 @@ void updateMenus() {
     for (short i = 1; i <= 5; ++i) CheckMenuItem(plotMenu, i, false);
     if (!plot) return;
     CheckMenuItem(plotMenu, plot->getPlotType(), true);
-    for (plotEnum v : {showAxes, showBox, showCritical})
+    for (plotEnum v : {showAxes, showBox, showCritical, showScale})
         CheckMenuItem(plotMenu, v, plot->getShow(v) != 0);
     CheckMenuItem(mapMenu, static_cast<short>(plot->mapNumber()), true);
 }
@@ -78,13 +79,28 @@ void doParam(int item) {
     PlotData* plot = GetPlotData();
     if (!plot) return;
     Map* map = plot->map();
+    Str255 title;
     switch (item) {
+    case 1: map->setParameter(); break;
     case 2: map->eraseTransients(); break;
+    case 3:
+        // Redrawn also after Cancel, but not when the user stopped the recomputation.
+        if (map->setTime()) requestUpdate(FrontPlotWindow());
+        break;
     case 4:
         map->setTime(0);
         requestUpdate(FrontPlotWindow());
         break;
-    // Items 1, 3, 5 and 6 open the parameter dialog, which is not built yet.
+    case 5: {
+        double x = map->getInitial();
+        CopyCStringToPascal("Initial Condition", title);
+        if (GetParams(title, "x=%lf", &x) == 1 && map->setInitial(x)) requestUpdate(plot->window());
+        break;
+    }
+    case 6:
+        CopyCStringToPascal("Choose Parameter Increment", title);
+        GetParams(title, "dx=%lf", &gDelta);
+        break;
     default: break;
     }
 }
@@ -101,11 +117,11 @@ void doWindow(int item) {
         break;
     case 8:
         gScaleOn = 1;
-        SetCCursor(GetCCursor(128));
+        showZoomCursor(1);
         break;
     case 9:
         gScaleOn = 2;
-        SetCCursor(GetCCursor(129));
+        showZoomCursor(2);
         break;
     case 12:
     case 13:
@@ -119,7 +135,9 @@ void doWindow(int item) {
             requestUpdate(plot->window());
         }
         break;
-    // Item 7 opens the parameter dialog, which is not built yet.
+    case 7:
+        if (PlotData* plot = GetPlotData()) plot->chooseCoordinates();
+        break;
     default: break;
     }
 }

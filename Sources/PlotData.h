@@ -15,6 +15,7 @@ enum plotEnum : unsigned char {
     showAxes = 7,
     showBox = 8,
     showCritical = 9,
+    showScale = 10,
 };
 
 class PlotData {
@@ -26,7 +27,9 @@ public:
 
     void setDrawable();
     void setCoordinates();
-    void setCoordinates(double xmin, double xmax, double ymin, double ymax);
+    // Every new frame comes through here; one that cannot be shown is refused with a
+    // beep, leaving the frame and the picture as they were (false).
+    bool setCoordinates(double xmin, double xmax, double ymin, double ymax);
     void getCoordinates(double* xmin, double* xmax, double* ymin, double* ymax);
     void setStdScale();
     void chooseCoordinates();
@@ -46,6 +49,7 @@ public:
     // Drawing, in the plot's context.
     void draw(Rect r);
     void plotAxes();
+    void plotScale();
     void drawLine(Point a, Point b);
     void drawLine(vect a, vect b);
     void drawRect(vect p, vect q);
