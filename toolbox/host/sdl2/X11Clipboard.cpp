@@ -9,6 +9,7 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <chrono>
 #include <climits>
 #include <cstring>
 
@@ -16,11 +17,18 @@ namespace tb::sdl2 {
 namespace {
 
 // How long we wait for another program's answer; a hung owner costs no more than this.
-constexpr Uint32 kAnswerWaitMs = 2000;
+constexpr std::uint32_t kAnswerWaitMs = 2000;
 // An incremental transfer nobody takes further for this long is dropped.
-constexpr Uint32 kTransferIdleMs = 10000;
+constexpr std::uint32_t kTransferIdleMs = 10000;
 // More text than this is never useful here (the console holds 32767 characters).
 constexpr std::size_t kMaxReadBytes = 4u << 20;
+
+// Milliseconds on a steady clock; not SDL's, which may already be shut down when the
+// clipboard is handed over at the end.
+std::uint32_t nowMs() {
+    using namespace std::chrono;
+    return std::uint32_t(duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count());
+}
 
 // A requestor may vanish mid-answer; its BadWindow must not end the program. Installed
 // only around our own requests, so SDL's handler stays in charge of its connection.
@@ -116,7 +124,7 @@ public:
             XNextEvent(d_, &e);
             handle(e);
         }
-        Uint32 now = SDL_GetTicks();
+        std::uint32_t now = nowMs();
         transfers_.erase(std::remove_if(transfers_.begin(), transfers_.end(),
                                         [now](const Transfer& t) { return now - t.lastMs > kTransferIdleMs; }),
                          transfers_.end());
@@ -131,7 +139,7 @@ private:
         std::shared_ptr<const std::vector<std::uint8_t>> data;
         std::size_t sent = 0;
         bool finished = false; // the closing empty piece is out
-        Uint32 lastMs = 0;
+        std::uint32_t lastMs = 0;
     };
 
     // What we offer would vanish with us: a clipboard manager, where the desktop runs one,
@@ -180,14 +188,14 @@ private:
     template <typename Test>
     bool waitFor(Test test, XEvent& found) {
         XFlush(d_);
-        Uint32 start = SDL_GetTicks();
+        std::uint32_t start = nowMs();
         for (;;) {
             while (XPending(d_) > 0) {
                 XNextEvent(d_, &found);
                 if (test(found)) return true;
                 handle(found);
             }
-            Uint32 waited = SDL_GetTicks() - start;
+            std::uint32_t waited = nowMs() - start;
             if (waited >= kAnswerWaitMs) return false;
             pollfd p{ConnectionNumber(d_), POLLIN, 0};
             poll(&p, 1, int(kAnswerWaitMs - waited));
@@ -344,7 +352,7 @@ private:
         long size = long(data->size());
         XChangeProperty(d_, requestor, property, incr_, 32, PropModeReplace,
                         reinterpret_cast<const unsigned char*>(&size), 1);
-        transfers_.push_back(Transfer{requestor, property, type, std::move(data), 0, false, SDL_GetTicks()});
+        transfers_.push_back(Transfer{requestor, property, type, std::move(data), 0, false, nowMs()});
     }
 
     void sendNextPiece(Window requestor, Atom property) {
@@ -361,7 +369,7 @@ private:
         XChangeProperty(d_, requestor, property, it->type, 8, PropModeReplace, it->data->data() + it->sent, int(n));
         it->sent += n;
         it->finished = n == 0;
-        it->lastMs = SDL_GetTicks();
+        it->lastMs = nowMs();
     }
 
     Display* d_;
