@@ -1,6 +1,7 @@
 #include "MenuCommands.h"
 
 #include "Console.h"
+#include "EditMenu.h"
 #include "EventLoop.h"
 #include "PlotData.h"
 #include "PlotWindows.h"
@@ -147,6 +148,3 @@ void doWindow(int item) {
     }
 }
 
-void doEdit(short) {
-    // The Edit menu's commands are not built yet.
-}

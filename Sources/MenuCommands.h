@@ -23,4 +23,3 @@ void doMap(int item);
 void chooseFormula();
 void doParam(int item);
 void doWindow(int item);
-void doEdit(short item);
