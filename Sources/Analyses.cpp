@@ -2,6 +2,7 @@
 #include "Map.h"
 
 #include "Colors.h"
+#include "ParallelColumns.h"
 #include "PlotData.h"
 #include "WindowHelpers.h"
 
@@ -70,11 +71,19 @@ void Map::lyapunov(OpaqueWindowPtr* window, double xStart, double xScale, int nP
     glColor3fv(color);
     glBegin(GL_LINE_STRIP);
     n = time;
-    for (int i = nPixels - 1; i >= 0; --i) {
-        mu = i / xScale + xStart;
-        plot->drawPoint(mu, df(x0));
-        if (userCancel()) break;
-    }
+    forEachColumn(
+        *this, nPixels, true,
+        [&](Map& m, int i) {
+            m.n = time;
+            m.mu = i / xScale + xStart;
+            return m.df(x0);
+        },
+        [&](int i, double lambda) {
+            mu = i / xScale + xStart;
+            plot->drawPoint(mu, lambda);
+            return !userCancel();
+        },
+        [] { return !userCancel(); });
     glEnd();
 }
 
@@ -105,19 +114,25 @@ void Map::exitTime(OpaqueWindowPtr* window, double xStart, double xScale, int nP
     if (!plot) return;
     glColor3fv(color);
     glBegin(GL_LINES);
-    for (int i = 0; i < nPixels; ++i) {
-        double x0 = i / xScale + xStart;
-        double x = x0;
-        std::int32_t j = 0;
-        while (j < time) {
-            x = f(x);
-            if (x < xMin || x > xMax) break;
-            ++j;
-        }
-        plot->drawPoint(x0, 0);
-        plot->drawPoint(x0, j);
-        if (userCancel()) break;
-    }
+    forEachColumn(
+        *this, nPixels, false,
+        [&](Map& m, int i) {
+            double x = i / xScale + xStart;
+            std::int32_t j = 0;
+            while (j < m.time) {
+                x = m.f(x);
+                if (x < m.xMin || x > m.xMax) break;
+                ++j;
+            }
+            return static_cast<double>(j);
+        },
+        [&](int i, double j) {
+            double x0 = i / xScale + xStart;
+            plot->drawPoint(x0, 0);
+            plot->drawPoint(x0, j);
+            return !userCancel();
+        },
+        [] { return !userCancel(); });
     glEnd();
     if (plot->getShow(showCritical)) drawCriticalLine(window);
 }

@@ -17,3 +17,5 @@ double Map::df(double x) {
 }
 
 double Map::xCrit() { return 0.5; }
+
+Map* Map::clone() const { return new Map(*this); }

@@ -31,6 +31,8 @@ public:
     virtual double df(double x);
     // Where the base map's derivative vanishes.
     virtual double xCrit();
+    // A copy of the map with its class, for work on other threads.
+    virtual Map* clone() const;
 
     // Orbit state and parameter commands; each keeps current = F^time(initial). Those
     // that answer a bool give false when Command-period stopped the orbit's recomputation:
@@ -69,6 +71,7 @@ public:
 
 class logistic : public Map {
 public:
+    Map* clone() const override { return new logistic(*this); }
     logistic();
     double f(double x) override;
     double df(double x) override;
@@ -76,6 +79,7 @@ public:
 
 class cosine : public Map {
 public:
+    Map* clone() const override { return new cosine(*this); }
     cosine();
     double f(double x) override;
     double df(double x) override;
@@ -84,6 +88,7 @@ public:
 
 class cubic : public Map {
 public:
+    Map* clone() const override { return new cubic(*this); }
     cubic();
     double f(double x) override;
     double df(double x) override;
@@ -92,6 +97,7 @@ public:
 
 class exponential : public Map {
 public:
+    Map* clone() const override { return new exponential(*this); }
     exponential();
     double f(double x) override;
     double df(double x) override;
@@ -100,6 +106,7 @@ public:
 
 class tangent : public Map {
 public:
+    Map* clone() const override { return new tangent(*this); }
     tangent();
     double f(double x) override;
     double df(double x) override;
@@ -108,6 +115,7 @@ public:
 
 class tent : public Map {
 public:
+    Map* clone() const override { return new tent(*this); }
     tent();
     double f(double x) override;
     double df(double x) override;
@@ -115,6 +123,7 @@ public:
 
 class circle : public Map {
 public:
+    Map* clone() const override { return new circle(*this); }
     double omega;
     double twoPi;
 
@@ -135,6 +144,7 @@ public:
 // A map the user typed: its formula compiled once, its slope exact.
 class formula : public Map {
 public:
+    Map* clone() const override { return new formula(*this); }
     // The text is MacRoman as typed; the program is its compiled form.
     formula(const std::string& text, expression::Program program, double xLo, double xHi, double muLo,
             double muHi, double mu0);

@@ -6,7 +6,7 @@
 //
 // Prints one line per map, plot kind and T: redraw ms, arithmetic ms, their ratio, and
 // the cost of an empty redraw of the same window (clear, axes, flush), all in processor
-// time of the process.
+// time of the process; the redraw's wall time beside it shows what the cores share.
 #include "Map.h"
 #include "PlotData.h"
 #include "ScriptSupport.h"
@@ -39,6 +39,12 @@ struct Clock {
 };
 
 double msSince(double t) { return Clock::now() - t; }
+
+double wallNow() {
+    timespec ts;
+    clock_gettime(CLOCK_MONOTONIC, &ts);
+    return ts.tv_sec * 1e3 + ts.tv_nsec / 1e6;
+}
 
 volatile double gSink = 0;
 
@@ -132,11 +138,13 @@ bool bench(const tb::driver::Words& args, std::ostream&) {
     glFinish();
     const int reps = t >= 50000 ? 1 : t >= 5000 ? 3 : 10;
     Clock::time_point start = Clock::now();
+    const double wallStart = wallNow();
     for (int i = 0; i < reps; ++i) {
         plot->draw(r);
         glFinish();
     }
     const double redraw = msSince(start) / reps;
+    const double wall = (wallNow() - wallStart) / reps;
     start = Clock::now();
     for (int i = 0; i < reps; ++i) arithmetic(*plot->map(), kind, xmin, xScale, nPixels);
     const double sums = msSince(start) / reps;
@@ -148,8 +156,8 @@ bool bench(const tb::driver::Words& args, std::ostream&) {
         glFinish();
     }
     const double empty = msSince(start) / 10;
-    std::printf("%-16s %-12s T=%-6ld redraw %9.2f ms  arithmetic %8.2f ms  ratio %7.1f  empty %6.2f ms\n",
-                args[0].c_str(), kKinds[kind], t, redraw, sums, sums > 0 ? redraw / sums : 0.0, empty);
+    std::printf("%-16s %-12s T=%-6ld redraw %9.2f ms (wall %9.2f)  arithmetic %8.2f ms  ratio %7.1f  empty %6.2f ms\n",
+                args[0].c_str(), kKinds[kind], t, redraw, wall, sums, sums > 0 ? redraw / sums : 0.0, empty);
     std::fflush(stdout);
     return true;
 }

@@ -1,0 +1,69 @@
+// Columns of an analysis that do not depend on each other, computed on every core while
+// the program's own thread draws them, in the order and with the values that one thread
+// would give: the GL calls stay on this thread.
+#pragma once
+
+#include "Map.h"
+
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+// value(map, i) computes column i on a map of its own; draw(i, v) draws it and returns
+// false to stop (the user cancelled); waiting() is asked while a column is not ready yet
+// and returns false to stop as well. Columns go from nPixels - 1 down to 0 when
+// `rightToLeft`, otherwise up from 0.
+inline void forEachColumn(const Map& map, int nPixels, bool rightToLeft,
+                          const std::function<double(Map&, int)>& value,
+                          const std::function<bool(int, double)>& draw, const std::function<bool()>& waiting) {
+    if (nPixels <= 0) return;
+    auto column = [&](int k) { return rightToLeft ? nPixels - 1 - k : k; };
+    unsigned cores = std::thread::hardware_concurrency();
+    int workers = static_cast<int>(cores > 1 ? (cores > 16 ? 16 : cores) : 1);
+    if (workers <= 1 || nPixels < 4) {
+        std::unique_ptr<Map> own(map.clone());
+        for (int k = 0; k < nPixels; ++k)
+            if (!draw(column(k), value(*own, column(k)))) return;
+        return;
+    }
+    std::vector<double> values(static_cast<std::size_t>(nPixels));
+    std::vector<std::atomic<bool>> ready(static_cast<std::size_t>(nPixels));
+    for (auto& r : ready) r.store(false, std::memory_order_relaxed);
+    std::atomic<int> next{0};
+    std::atomic<bool> stop{false};
+    std::mutex lock;
+    std::condition_variable done;
+    std::vector<std::thread> threads;
+    for (int w = 0; w < workers; ++w)
+        threads.emplace_back([&] {
+            std::unique_ptr<Map> own(map.clone());
+            for (;;) {
+                int k = next.fetch_add(1);
+                if (k >= nPixels || stop.load()) break;
+                int i = column(k);
+                values[static_cast<std::size_t>(i)] = value(*own, i);
+                ready[static_cast<std::size_t>(i)].store(true, std::memory_order_release);
+                std::lock_guard<std::mutex> g(lock);
+                done.notify_one();
+            }
+        });
+    for (int k = 0; k < nPixels; ++k) {
+        const std::size_t i = static_cast<std::size_t>(column(k));
+        bool go = true;
+        while (go && !ready[i].load(std::memory_order_acquire)) {
+            std::unique_lock<std::mutex> g(lock);
+            done.wait_for(g, std::chrono::milliseconds(10),
+                          [&] { return ready[i].load(std::memory_order_acquire); });
+            g.unlock();
+            if (!ready[i].load(std::memory_order_acquire)) go = waiting();
+        }
+        if (!go || !draw(static_cast<int>(i), values[i])) break;
+    }
+    stop.store(true);
+    for (std::thread& t : threads) t.join();
+}

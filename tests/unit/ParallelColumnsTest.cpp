@@ -1,0 +1,62 @@
+#include "ParallelColumns.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <vector>
+
+namespace {
+
+double lyapunovColumn(Map& m, int i) {
+    m.n = 500;
+    m.mu = i / 237.5 + 0.0;
+    return m.df(0.5);
+}
+
+TEST(ParallelColumns, SameValuesInTheSameOrderAsOneThread) {
+    for (int number : {1, 2, 7}) {
+        std::unique_ptr<Map> map(newMap(number));
+        const int n = 950;
+        std::vector<double> alone;
+        for (int i = n - 1; i >= 0; --i) {
+            std::unique_ptr<Map> copy(map->clone());
+            alone.push_back(lyapunovColumn(*copy, i));
+        }
+        std::vector<int> order;
+        std::vector<double> got;
+        forEachColumn(
+            *map, n, true, lyapunovColumn,
+            [&](int i, double v) {
+                order.push_back(i);
+                got.push_back(v);
+                return true;
+            },
+            [] { return true; });
+        ASSERT_EQ(order.size(), std::size_t(n));
+        for (int k = 0; k < n; ++k) EXPECT_EQ(order[k], n - 1 - k);
+        // Bit for bit: NaN columns compare as NaN.
+        for (int k = 0; k < n; ++k)
+            EXPECT_TRUE(got[k] == alone[k] || (got[k] != got[k] && alone[k] != alone[k])) << k;
+        EXPECT_DOUBLE_EQ(map->mu, newMap(number)->mu) << "the shown map itself is left alone";
+    }
+}
+
+TEST(ParallelColumns, ACancelStopsTheDrawingAndTheWorkers) {
+    std::unique_ptr<Map> map(newMap(1));
+    int drawn = 0;
+    forEachColumn(
+        *map, 950, false, [](Map& m, int i) { return m.f(i / 950.0); },
+        [&](int, double) { return ++drawn < 10; }, [] { return true; });
+    EXPECT_EQ(drawn, 10);
+    // A column that takes long: the wait itself is cancelled.
+    int asked = 0;
+    drawn = 0;
+    map->n = 1 << 27;
+    forEachColumn(
+        *map, 8, false, [](Map& m, int i) { return i == 0 ? m.f(0.3) : 0.0; },
+        [&](int, double) { return ++drawn > 0; }, [&] { return ++asked < 3; });
+    EXPECT_EQ(drawn, 0);
+    EXPECT_EQ(asked, 3);
+}
+
+} // namespace
