@@ -9,7 +9,8 @@ namespace {
 
 TEST(Console, FullConsoleWarnsAndStartsAfresh) {
     // Each R prints a 38-character bounds line (39 with its return): about 830 fill it.
-    std::string script;
+    // No orbit to draw: each R then costs the bounds line and little else.
+    std::string script = "choose 133 3\ntype 0\nkey return\n";
     for (int i = 0; i < 860; ++i) script += "key R\n";
     script += "print dialog\nkey return\nprint console\n";
     ScenarioResult r = runScenario(script);
