@@ -11,6 +11,8 @@ extern double gDelta;
 void DoOSEvent(EventRecord event);
 void mouseDownEvent(EventRecord event);
 void keyDownEvent(char ch);
+// A turn of the mouse wheel: scrolls the console when it lies under the mouse.
+void wheelEvent(EventRecord event);
 void MaintainCursor(Point where);
 void MakeGlobalRegion(RgnHandle rgn, WindowRef window);
 void doInstallAEHandlers();

@@ -1,5 +1,6 @@
 #include "Events/EventQueue.h"
 
+#include "Menus/MenuRecord.h"
 #include "Windows/Compositor.h"
 #include "Windows/WindowRecord.h"
 
@@ -85,6 +86,11 @@ bool trackStep() {
     return h()->button() && !pending(mUpMask) && !h()->inputEnded();
 }
 
+void postWheel(int notches) {
+    notches = std::clamp(notches, -32767, 32767);
+    postEvent(makeEvent(osEvt, (UInt32(mouseWheelMessage) << 24) | UInt16(SInt16(notches))));
+}
+
 void endTracking() {
     take(mUpMask, nullptr);
     screen::present();
@@ -151,15 +157,25 @@ void tb::postEvent(const EventRecord& event) {
     gQueue.push_back(e);
 }
 
+namespace {
+bool takeInput(EventMask mask, EventRecord* event) {
+    if (!take(mask, event)) return false;
+    if (mask & mDownMask) tb::menus::keyOpensMenu(*event);
+    return true;
+}
+} // namespace
+
 Boolean WaitNextEvent(EventMask mask, EventRecord* event, UInt32 sleep, RgnHandle mouseRgn) {
     EventRecord scratch;
     if (!event) event = &scratch;
+    tb::wm::followScreenSize();
     tb::screen::present();
-    if (take(mask, event)) return true;
+    if (takeInput(mask, event)) return true;
     if (activateEvent(mask, event) || updateEvent(mask, event) || mouseMovedEvent(mask, event, mouseRgn))
         return true;
     if (tb::host()) tb::host()->pump(tb::PumpMode::idle, sleep);
-    if (take(mask, event)) return true;
+    tb::wm::followScreenSize();
+    if (takeInput(mask, event)) return true;
     *event = makeEvent(nullEvent, 0);
     return false;
 }

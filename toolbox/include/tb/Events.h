@@ -27,6 +27,10 @@ Boolean EventAvail(EventMask mask, EventRecord* event);
 // Removes queued events in whichMask up to the first one in stopMask.
 void FlushEvents(EventMask whichMask, EventMask stopMask);
 
+// Virtual key codes (bits 8 to 15 of a key event's message) of keys without a character
+// of their own.
+enum : UInt16 { kVK_Home = 115, kVK_PageUp = 116, kVK_End = 119, kVK_PageDown = 121, kVK_F10 = 109 };
+
 // 128 bits, one a virtual key code: code k is bit k % 8 of byte k / 8.
 typedef UInt32 KeyMap[4];
 typedef UInt8 KeyMapByteArray[16];
