@@ -69,6 +69,20 @@ until_shot 60 "help text in the console at $console_geometry" console_has_text
 live_shot "$tag-start"
 live_pass "the console lies beside the plot, at the place the layout gives for $size"
 
+# F10, and the left Alt key alone, open the first menu; Escape closes it.
+xdotool mousemove 300 300
+crop first-closed 200x60+0+22
+for key in F10 Alt_L; do
+    xdotool key $key
+    first_open() { crop first-now 200x60+0+22; [ "$(differing first-closed first-now)" -gt 1000 ]; }
+    until_shot 20 "the first menu opened by $key" first_open
+    live_shot "$tag-$key"
+    xdotool key Escape
+    first_closed() { crop first-now 200x60+0+22; [ "$(differing first-closed first-now)" = 0 ]; }
+    until_shot 20 "the first menu closed by Escape after $key" first_closed
+done
+live_pass "F10 and Alt open the first menu, Escape closes it"
+
 # A click on the Window menu's title keeps it open; a click on Black Background (item 13)
 # chooses it.
 crop menu-closed 210x230+302+23

@@ -130,6 +130,8 @@ TEST_F(MenusTest, ClickedTitleStaysOpenUntilTheNextClickOrKey) {
          "key f10\nkey right\nkey up\nkey return\n", {cmd(129, 2)}},
         {"escape closes", "key f10\nkey escape\nkey return\n", {0}},
         {"F10 again closes", "key f10\nkey f10\n", {0}},
+        {"the wheel leaves the menu open", "click " + titleAt(129) + "\nwheel 600 600 2\nclick " + itemAt(129, 1) + "\n",
+         {cmd(129, 1)}},
         {"a click in the menu chooses after F10", "key f10\nkey right\nclick " + itemAt(129, 2) + "\n",
          {cmd(129, 2)}},
     };

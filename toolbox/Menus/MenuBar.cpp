@@ -627,7 +627,13 @@ long MenuSelect(Point startPt) {
             last = at;
             follow(at);
         }
-        // Input that is not for the menu (Quit, the window losing the focus) closes it.
+        // The wheel means nothing here; other input that is not for the menu (Quit, the
+        // window losing the focus) closes it.
+        EventRecord os;
+        if (EventAvail(osMask, &os) && ((os.message >> 24) & 0xFF) == mouseWheelMessage) {
+            tb::events::take(osMask, nullptr);
+            continue;
+        }
         tb::Host* h = tb::host();
         if (!h || h->inputEnded() || tb::events::pending(highLevelEventMask | osMask)) break;
         tb::events::trackStep();
