@@ -20,6 +20,9 @@ enum : EventMask {
 // The next event: queued input first; with the queue empty, activate events, then update
 // events front to back, then a mouse-moved event when the mouse is outside mouseRgn (global;
 // nullptr for none); only then the host is asked for input. False with a null event.
+// F10 comes as a press on the menu bar's first title when the mask takes presses (MenuSelect
+// then opens that menu for the keyboard). After the host's screen changed size, windows it
+// would leave out of reach are first moved back onto it.
 Boolean WaitNextEvent(EventMask mask, EventRecord* event, UInt32 sleep, RgnHandle mouseRgn);
 Boolean GetNextEvent(EventMask mask, EventRecord* event);
 // The event WaitNextEvent would return, left in place (queued events only).
