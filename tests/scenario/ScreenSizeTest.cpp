@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <sstream>
 
 namespace {
@@ -10,6 +11,7 @@ namespace {
 struct Placed {
     std::string kind;
     int left = 0, top = 0, right = 0, bottom = 0;
+    std::array<int, 4> box() const { return {left, top, right, bottom}; }
 };
 
 // The `print windows` lines printed right after the echoed marker.
@@ -56,10 +58,7 @@ TEST(ScreenSize, WindowsStayReachableZoomFitsAndTheConsoleGoesHome) {
     // The zoom fills the small screen, and the plot's frame follows.
     std::vector<Placed> zoomed = windowsOf(r, "zoomed");
     ASSERT_EQ(zoomed.size(), 2u);
-    EXPECT_EQ(zoomed[0].left, 1);
-    EXPECT_EQ(zoomed[0].top, 42);
-    EXPECT_EQ(zoomed[0].right, 799);
-    EXPECT_EQ(zoomed[0].bottom, 599);
+    EXPECT_EQ(zoomed[0].box(), (std::array<int, 4>{1, 42, 799, 599}));
     std::vector<std::string> console = r.withPrefix("console: ");
     ASSERT_FALSE(console.empty());
     EXPECT_EQ(console.back(), "Window Bounds: (-0.05,1.05,-0.05,1.05)");
@@ -68,10 +67,7 @@ TEST(ScreenSize, WindowsStayReachableZoomFitsAndTheConsoleGoesHome) {
     std::vector<Placed> large = windowsOf(r, "large");
     ASSERT_EQ(large.size(), 2u);
     EXPECT_EQ(large[0].right, 799);
-    EXPECT_EQ(large[1].left, 955);
-    EXPECT_EQ(large[1].top, 64);
-    EXPECT_EQ(large[1].right, 1280);
-    EXPECT_EQ(large[1].bottom, 984);
+    EXPECT_EQ(large[1].box(), (std::array<int, 4>{955, 64, 1280, 984}));
 }
 
 TEST(ScreenSize, TinyAndHugeScreensAndBadLines) {

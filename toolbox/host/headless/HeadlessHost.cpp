@@ -298,6 +298,10 @@ bool HeadlessHost::handleLine(const std::string& line) {
     auto need = [&](std::size_t n) {
         if (w.size() < n) badLine(line, "missing arguments");
     };
+    auto exactly = [&](std::size_t n) {
+        need(n);
+        if (w.size() > n) badLine(line, "too many arguments");
+    };
     auto coord = [&](std::size_t i) {
         int v;
         if (!parseInt(w[i], v)) badLine(line, "not a coordinate: " + w[i]);
@@ -365,8 +369,7 @@ bool HeadlessHost::handleLine(const std::string& line) {
         return true;
     }
     if (cmd == "move" || cmd == "up") {
-        need(2);
-        if (w.size() > 2) badLine(line, "too many arguments");
+        exactly(2);
         if (cmd == "move") move(coord(0), coord(1));
         else up(coord(0), coord(1));
         return true;
@@ -401,8 +404,7 @@ bool HeadlessHost::handleLine(const std::string& line) {
         return true;
     }
     if (cmd == "wheel") {
-        need(3);
-        if (w.size() > 3) badLine(line, "too many arguments");
+        exactly(3);
         Step s(Kind::wheel);
         s.x = coord(0);
         s.y = coord(1);
@@ -411,8 +413,7 @@ bool HeadlessHost::handleLine(const std::string& line) {
         return true;
     }
     if (cmd == "screen") {
-        need(2);
-        if (w.size() > 2) badLine(line, "too many arguments");
+        exactly(2);
         Step s(Kind::screen);
         s.x = coord(0);
         s.y = coord(1);
