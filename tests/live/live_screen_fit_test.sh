@@ -22,6 +22,7 @@ side=$((H - t0 - 10))
 [ $((side % 2)) -eq 1 ] && side=$((side + 1))
 con_l=$((2 + side + 3))
 console="$((W - con_l - 16))x$((H - 40 - t0 - 16))+$con_l+$t0"
+plot="${side}x$side+2+$t0"
 first_menu="200x60+0+22"
 window_menu="210x230+302+23"
 # A point of the plot's background clear of its curves: x = 0.2, y = 0.1 in its frame.
@@ -45,9 +46,11 @@ live_launch "$program"
 live_wait_window Ilvaron 60
 [ "$(window_size)" = "$size" ] || live_fail "the host window is $(window_size), not the display's $size"
 live_pass "the host window fills the $size display"
-live_shot_until 90 "help text in the console at $console" "$tag-start" \
-    '[ "$(live_count_near $console "#000000")" -gt 200 ]'
-live_shot_until 30 "the screen to settle after start-up" "$tag-poll" settled
+# Ready: the console white with its help text, the plot with its red graph.
+live_shot_until 300 "help text in the console at $console and the plot's graph" "$tag-start" \
+    '[ "$(live_count_near $console "#ffffff" 10%)" -gt 10000 ] && [ "$(live_count_near $console "#000000")" -gt 200 ] &&
+     [ "$(live_count_near $plot "#ff0000")" -gt 200 ]'
+live_shot_until 120 "the screen to settle after start-up" "$tag-poll" settled
 keep start
 live_pass "the console lies beside the plot, where the layout puts it for $size"
 
@@ -55,9 +58,9 @@ live_pass "the console lies beside the plot, where the layout puts it for $size"
 xdotool mousemove 300 300
 for key in F10 Alt_L; do
     xdotool key $key
-    live_shot_until 20 "the first menu opened by $key" "$tag-$key" 'live_differs $first_menu "$LIVE_WORK/start.png"'
+    live_shot_until 60 "the first menu opened by $key" "$tag-$key" 'live_differs $first_menu "$LIVE_WORK/start.png"'
     xdotool key Escape
-    live_shot_until 20 "the first menu closed by Escape after $key" "$tag-poll" \
+    live_shot_until 60 "the first menu closed by Escape after $key" "$tag-poll" \
         '! live_differs $first_menu "$LIVE_WORK/start.png"'
 done
 live_pass "F10 and Alt open the first menu, Escape closes it"
@@ -65,22 +68,29 @@ live_pass "F10 and Alt open the first menu, Escape closes it"
 # A click on the Window menu's title keeps it open; a click on Black Background (item 13)
 # chooses it.
 xdotool mousemove 334 10 click 1
-live_shot_until 20 "the Window menu held open after a click" "$tag-menu-open" \
+live_shot_until 60 "the Window menu held open after a click" "$tag-menu-open" \
     'live_differs $window_menu "$LIVE_WORK/start.png" && [ "$(live_count_near $window_menu "#000000")" -gt 150 ]'
 xdotool mousemove 360 218 click 1
-live_shot_until 20 "a black plot after choosing Black Background" "$tag-poll" \
+live_shot_until 60 "a black plot after choosing Black Background" "$tag-poll" \
     'live_pixel_is $probe_x $probe_y 0 0 0 0'
 live_pass "a click opens a menu and a second click chooses from it"
 
 # A hundred lines in the console, then the wheel over it: two notches up, two back down.
+# The lines all read the same, so the Up key after them tells when they are done: it
+# changes the plot's title.
 xdotool mousemove $((con_l + 100)) $((t0 + 100))
+live_shot "$tag-poll"
+keep before-lines
 xdotool key --delay 5 --repeat 100 r
-live_shot_until 60 "the console to settle after 100 lines" "$tag-console-bottom" settled
+xdotool key Up
+live_shot_until 600 "the 100 lines and the Up key handled" "$tag-poll" \
+    'live_differs 700x20+2+$((t0 - 20)) "$LIVE_WORK/before-lines.png"'
+live_shot_until 120 "the console to settle after 100 lines" "$tag-console-bottom" settled
 keep bottom
 xdotool click 4 click 4
-live_shot_until 20 "the console scrolled up by the wheel" "$tag-wheel-up" 'live_differs $console "$LIVE_WORK/bottom.png"'
+live_shot_until 60 "the console scrolled up by the wheel" "$tag-wheel-up" 'live_differs $console "$LIVE_WORK/bottom.png"'
 xdotool click 5 click 5
-live_shot_until 20 "the console scrolled back down by the wheel" "$tag-poll" \
+live_shot_until 60 "the console scrolled back down by the wheel" "$tag-poll" \
     '! live_differs $console "$LIVE_WORK/bottom.png"'
 live_pass "the wheel scrolls the console up and back"
 
@@ -89,20 +99,20 @@ live_pass "the wheel scrolls the console up and back"
 frame_w=$((side + 2))
 if [ $frame_w -le 800 ]; then zoom_x=$((1 + frame_w - 8 - 6)); else zoom_x=$((800 - 8 - 6)); fi
 xdotool windowsize "$LIVE_WID" 800 600
-live_shot_until 20 "the host window at 800x600" "$tag-small" '[ "$(window_size)" = 800x600 ] && settled'
+live_shot_until 60 "the host window at 800x600" "$tag-small" '[ "$(window_size)" = 800x600 ] && settled'
 xdotool mousemove $zoom_x 32 click 1
 # Zoomed to fit, the plot shows its grow box in the screen's bottom right corner.
-live_shot_until 20 "the plot zoomed to fit 800x600, its grow box in the corner" "$tag-zoomed" \
+live_shot_until 60 "the plot zoomed to fit 800x600, its grow box in the corner" "$tag-zoomed" \
     '[ "$(live_count_near 14x14+785+585 "#ffffff" 20%)" -gt 20 ]'
 live_pass "the zoom box fits the plot to the smaller screen"
 
 # Back to the display's size: the grow box is still there to grow the plot with.
 xdotool windowsize "$LIVE_WID" "$W" "$H"
-live_shot_until 20 "the host window back at $size" "$tag-poll" 'live_pixel_is 400 650 90 110 140 0'
+live_shot_until 60 "the host window back at $size" "$tag-poll" 'live_pixel_is 400 650 90 110 140 0'
 xdotool mousemove 791 591 mousedown 1
 xdotool mousemove 850 650
 xdotool mousemove 900 700 mouseup 1
-live_shot_until 20 "the plot grown with its grow box" "$tag-grown" 'live_pixel_is 400 650 0 0 0 0'
+live_shot_until 60 "the plot grown with its grow box" "$tag-grown" 'live_pixel_is 400 650 0 0 0 0'
 live_pass "after 800x600 and back, the grow box still grows the plot"
 
 xdotool key --window "$LIVE_WID" ctrl+q

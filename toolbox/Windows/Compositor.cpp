@@ -84,8 +84,10 @@ void present(bool force) {
     if (!due) return;
     OpaqueGrafPtr* s = compose();
     gPresentedGeneration = qd::screenGeneration();
-    gPresentedTicks = t;
     h->present(s->pixels.data(), s->width, s->height);
+    // Counted from the end: where composing a large screen is slow, a drawing that polls
+    // the keyboard still gets most of the time between presents.
+    gPresentedTicks = now();
 }
 
 void presentThrottled() {
