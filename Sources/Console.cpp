@@ -178,6 +178,29 @@ void scrollProc(ControlRef control, short part) {
     adjustScroll();
 }
 
+void scrollOutputBy(long delta) {
+    SavedPort saved;
+    SetPortWindowPort(output);
+    long value = GetControlValue(vScroll) + delta;
+    if (value < -32768) value = -32768;
+    if (value > 32767) value = 32767;
+    SetControlValue(vScroll, static_cast<short>(value));
+    adjustScroll();
+}
+
+bool scrollOutputKey(short keyCode) {
+    const TERec& te = **hTE;
+    short page = console::pageStep(static_cast<short>(te.viewRect.bottom - te.viewRect.top),
+                                   te.lineHeight);
+    switch (keyCode) {
+    case kVK_PageUp: scrollOutputBy(-page); return true;
+    case kVK_PageDown: scrollOutputBy(page); return true;
+    case kVK_Home: scrollOutputBy(-GetControlValue(vScroll)); return true;
+    case kVK_End: scrollOutputBy(GetControlMaximum(vScroll) - GetControlValue(vScroll)); return true;
+    default: return false;
+    }
+}
+
 void activateOutput(unsigned char active) {
     if (active) {
         TEActivate(hTE);

@@ -21,4 +21,9 @@ void reSizeText();
 void doScroll(EventRecord event);
 void scrollProc(ControlRef control, short part);
 void activateOutput(unsigned char active);
+// Moves the scroll bar by whole lines, as its arrows do, and the text with it; the
+// control keeps the value within its range.
+void scrollOutputBy(long delta);
+// Page Up, Page Down, Home and End, given by virtual key code; false for any other key.
+bool scrollOutputKey(short keyCode);
 void upDateText();

@@ -24,9 +24,10 @@ void dispatch(const EventRecord& event) {
     case keyDown:
     case autoKey: {
         char ch = static_cast<char>(event.message & charCodeMask);
+        short keyCode = static_cast<short>((event.message & keyCodeMask) >> 8);
         if (event.modifiers & cmdKey)
             doCommand(MenuKey(static_cast<unsigned char>(ch)));
-        else
+        else if (!(output && FrontWindow() == output && scrollOutputKey(keyCode)))
             keyDownEvent(ch);
         break;
     }
@@ -70,8 +71,18 @@ void DoOSEvent(EventRecord event) {
         activateOutput((event.message & resumeFlag) != 0);
         break;
     case mouseMovedMessage: MaintainCursor(event.where); break;
+    case mouseWheelMessage: wheelEvent(event); break;
     default: break;
     }
+}
+
+void wheelEvent(EventRecord event) {
+    constexpr long kLinesPerNotch = 3;
+    WindowRef window = nullptr;
+    FindWindow(event.where, &window);
+    short notches = static_cast<short>(event.message & 0xFFFF);
+    // Only the console scrolls; a plot has nothing to scroll.
+    if (window && window == output) scrollOutputBy(kLinesPerNotch * notches);
 }
 
 void mouseDownEvent(EventRecord event) {

@@ -11,6 +11,8 @@ extern double gDelta;
 void DoOSEvent(EventRecord event);
 void mouseDownEvent(EventRecord event);
 void keyDownEvent(char ch);
+// A turn of the mouse wheel: scrolls the console when it lies under the mouse.
+void wheelEvent(EventRecord event);
 void MaintainCursor(Point where);
 // Shows the colour cursor of zoom mode 1 or 2; each is loaded once and kept.
 void showZoomCursor(long mode);

@@ -3,6 +3,7 @@
 #include "HeadlessFixture.h"
 
 #include "Faults/Faults.h"
+#include "Menus/MenuRecord.h"
 #include "Windows/Compositor.h"
 #include "tb/AppleEvents.h"
 #include "tb/Menus.h"
@@ -78,7 +79,7 @@ TEST_F(MenusTest, DisabledSeparatorAndOutsideReleasesChooseNothing) {
            "choose 129 4\n");    // disabled in the resource
     // Pull the File menu down, move onto New, then off the menu to the desktop and release.
     script("down 30 10\nmove 40 32\nmove 600 600\nup 600 600\n");
-    // Release back on the bar.
+    // Release back on the bar: the menu stays open, and closes when the script runs out.
     script("down 30 10\nmove 40 32\nup 30 10\n");
     EXPECT_EQ(selections(), (std::vector<long>{0, 0, 0, 0, 0}));
     // A disabled menu gives nothing from any of its items.
@@ -88,6 +89,81 @@ TEST_F(MenusTest, DisabledSeparatorAndOutsideReleasesChooseNothing) {
     EnableMenuItem(GetMenuHandle(129), 0);
     script("choose 129 1\n");
     EXPECT_EQ(selections(), (std::vector<long>{cmd(129, 1)}));
+}
+
+// Script words for the middle of a menu's title or of one of its items.
+std::string titleAt(int menu) {
+    Rect title, item;
+    if (!tb::menus::itemPlace(MenuID(menu), 1, title, item)) return "0 100";
+    return std::to_string((title.left + title.right) / 2) + " " + std::to_string((title.top + title.bottom) / 2);
+}
+std::string itemAt(int menu, int n) {
+    Rect title, item;
+    if (!tb::menus::itemPlace(MenuID(menu), n, title, item)) return "0 100";
+    return std::to_string((item.left + item.right) / 2) + " " + std::to_string((item.top + item.bottom) / 2);
+}
+
+TEST_F(MenusTest, ClickedTitleStaysOpenUntilTheNextClickOrKey) {
+    struct Case {
+        const char* what;
+        std::string script;
+        std::vector<long> expected;
+    } cases[] = {
+        {"click the title, then the item", "click " + titleAt(129) + "\nclick " + itemAt(129, 2) + "\n",
+         {cmd(129, 2)}},
+        {"the pointer moving to another title switches menus",
+         "click " + titleAt(129) + "\nmove " + titleAt(130) + "\nclick " + itemAt(130, 4) + "\n", {cmd(130, 4)}},
+        {"a click on another title opens that menu",
+         "click " + titleAt(129) + "\nclick " + titleAt(130) + "\nclick " + itemAt(130, 3) + "\n", {cmd(130, 3)}},
+        {"a click outside closes and is used up", "click " + titleAt(129) + "\nclick 600 600\n", {0}},
+        {"a second click on the open title closes",
+         "click " + titleAt(129) + "\nclick " + titleAt(129) + "\nclick " + itemAt(129, 1) + "\n", {0}},
+        {"a click on a separator keeps it open",
+         "click " + titleAt(129) + "\nclick " + itemAt(129, 3) + "\nclick " + itemAt(129, 1) + "\n", {cmd(129, 1)}},
+        {"press, drag and release still chooses", "choose 130 5\n", {cmd(130, 5)}},
+        {"keys in a clicked menu", "click " + titleAt(129) + "\nkey down\nkey down\nkey return\n", {cmd(129, 2)}},
+        {"F10 opens the first menu at its first item", "key f10\nkey return\n", {cmd(128, 1)}},
+        {"right moves to the next menu", "key f10\nkey right\nkey down\nkey return\n", {cmd(129, 2)}},
+        {"left from the first menu wraps to the last; down skips the separator",
+         "key f10\nkey left\nkey down\nkey return\n", {cmd(130, 3)}},
+        {"up wraps past the disabled item and the separator",
+         "key f10\nkey right\nkey up\nkey return\n", {cmd(129, 2)}},
+        {"escape closes", "key f10\nkey escape\nkey return\n", {0}},
+        {"F10 again closes", "key f10\nkey f10\n", {0}},
+        {"the wheel leaves the menu open", "click " + titleAt(129) + "\nwheel 600 600 2\nclick " + itemAt(129, 1) + "\n",
+         {cmd(129, 1)}},
+        {"a click in the menu chooses after F10", "key f10\nkey right\nclick " + itemAt(129, 2) + "\n",
+         {cmd(129, 2)}},
+    };
+    for (const Case& c : cases) {
+        script(c.script);
+        EXPECT_EQ(selections(), c.expected) << c.what;
+        EXPECT_FALSE(quitPosted) << c.what;
+        FlushEvents(everyEvent, 0);
+    }
+}
+
+TEST_F(MenusTest, SeparatorRunsFoldAndNoneEndsAMenu) {
+    reg(MenuSpec{131, "Run", {{"A"}, {"-"}, {"-"}, {"B"}, {"-"}, {"-"}}});
+    tb::registerResource(FOUR_CHAR("MBAR"), 129, tb::res::menuBar({128, 131}));
+    MenuBarHandle second = GetNewMBar(129);
+    ASSERT_NE(second, nullptr);
+    SetMenuBar(second);
+    auto height = [](int item) {
+        Rect title, place;
+        EXPECT_TRUE(tb::menus::itemPlace(131, item, title, place)) << item;
+        return place.bottom - place.top;
+    };
+    EXPECT_EQ(height(1), 18);
+    EXPECT_GT(height(2), 0);
+    EXPECT_EQ(height(3), 0);
+    EXPECT_EQ(height(4), 18);
+    EXPECT_EQ(height(5), 0);
+    EXPECT_EQ(height(6), 0);
+    // Item numbers stay: B is still item 4.
+    script("choose 131 4\n");
+    EXPECT_EQ(selections(), (std::vector<long>{cmd(131, 4)}));
+    DisposeMenuBar(second);
 }
 
 TEST_F(MenusTest, MenuKeyFindsEquivalentsInEitherCase) {

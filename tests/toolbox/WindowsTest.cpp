@@ -273,3 +273,100 @@ TEST_F(WindowsTest, ScreenShowsDesktopFramesContentAndMenuBar) {
 }
 
 } // namespace
+
+// A smaller screen (the host window shrunk) and back again, as `screen W H` lines give it.
+class ScreenChangeTest : public HeadlessTest {
+protected:
+    void resize(int w, int h) {
+        drain(); // the toolbox has seen the screen it had before
+        script("screen " + std::to_string(w) + " " + std::to_string(h) + "\n");
+        drain();
+    }
+    static Rect content(WindowRef w) {
+        Rect r;
+        GetWindowBounds(w, kWindowContentRgn, &r);
+        return r;
+    }
+    static Rect frame(WindowRef w) {
+        Rect r;
+        GetWindowBounds(w, kWindowStructureRgn, &r);
+        return r;
+    }
+    // The title bar's zoom box lies wholly on a w by h screen, below the menu bar.
+    static bool zoomBoxReachable(WindowRef w, int width, int height) {
+        Rect z = tb::wm::zoomBoxRect(w);
+        return z.left >= 0 && z.right <= width && z.top >= tb::wm::kMenuBarHeight && z.bottom <= height;
+    }
+};
+
+TEST_F(ScreenChangeTest, WindowsComeBackWithinReachAndGoHomeWhenTheScreenGrows) {
+    struct Case {
+        const char* what;
+        Rect content; // top, left, bottom, right
+    } cases[] = {
+        {"at the right", {100, 900, 400, 1200}},
+        {"at the bottom", {700, 100, 1000, 300}},
+        {"larger than the new screen", {64, 2, 1014, 952}},
+        {"already within the new screen", {100, 100, 300, 300}},
+    };
+    std::vector<WindowRef> windows;
+    for (const Case& c : cases)
+        windows.push_back(makeWindow(c.content.left, c.content.top, c.content.right, c.content.bottom, c.what));
+    HideWindow(windows[1]); // hidden windows are kept within reach too
+    resize(640, 480);
+    for (std::size_t i = 0; i < windows.size(); ++i) {
+        WindowRef w = windows[i];
+        const Rect& was = cases[i].content;
+        Rect now = content(w), f = frame(w);
+        // Nothing is resized behind the program's back.
+        EXPECT_EQ(now.right - now.left, was.right - was.left) << cases[i].what;
+        EXPECT_EQ(now.bottom - now.top, was.bottom - was.top) << cases[i].what;
+        EXPECT_TRUE(zoomBoxReachable(w, 640, 480)) << cases[i].what;
+        EXPECT_GE(f.top, tb::wm::kMenuBarHeight) << cases[i].what;
+        if (f.right - f.left <= 640) {
+            EXPECT_GE(f.left, 0) << cases[i].what;
+        }
+    }
+    Rect within = content(windows[3]);
+    EXPECT_TRUE(EqualRect(&cases[3].content, &within));
+    Rect big = frame(windows[2]);
+    EXPECT_EQ(big.right, 640); // the title bar's right end, with its zoom box, on screen
+    EXPECT_EQ(big.top, tb::wm::kMenuBarHeight);
+    resize(1280, 1024);
+    for (std::size_t i = 0; i < windows.size(); ++i) {
+        Rect now = content(windows[i]);
+        EXPECT_TRUE(EqualRect(&now, &cases[i].content)) << cases[i].what;
+    }
+}
+
+TEST_F(ScreenChangeTest, ZoomThenFitsTheNewScreenAndAMovedWindowStaysWhereItWasPut) {
+    WindowRef big = makeWindow(2, 64, 952, 1014, "Big");
+    WindowRef moved = makeWindow(900, 100, 1200, 400, "Moved");
+    resize(800, 600);
+    Rect z = tb::wm::zoomBoxRect(big);
+    WindowRef hit = nullptr;
+    ASSERT_EQ(FindWindow(Point{SInt16(z.top + 3), SInt16(z.left + 3)}, &hit), inZoomOut);
+    EXPECT_EQ(hit, big);
+    ZoomWindow(big, inZoomOut, false);
+    Rect f = frame(big);
+    EXPECT_TRUE(f.left >= 0 && f.top >= tb::wm::kMenuBarHeight && f.right <= 800 && f.bottom <= 600);
+    Rect g = tb::wm::growBoxRect(big);
+    EXPECT_LE(g.bottom, 600);
+    EXPECT_LE(g.right, 800);
+    // The user (or the program) places a window: a larger screen leaves it there.
+    MoveWindow(moved, 300, 200, false);
+    resize(1280, 1024);
+    EXPECT_EQ(content(moved).left, 300);
+    EXPECT_EQ(content(moved).top, 200);
+}
+
+TEST_F(ScreenChangeTest, TinyAndHugeScreensKeepEveryWindowUsable) {
+    WindowRef w = makeWindow(2, 64, 952, 1014, "W");
+    for (auto [width, height] : {std::pair{200, 150}, std::pair{64, 64}, std::pair{4096, 4096}, std::pair{1280, 1024}}) {
+        resize(width, height);
+        EXPECT_TRUE(zoomBoxReachable(w, width, height)) << width << "x" << height;
+        Rect s = tb::wm::standardState(w);
+        EXPECT_GE(s.right - s.left, 40) << width << "x" << height;
+        EXPECT_GE(s.bottom - s.top, 40) << width << "x" << height;
+    }
+}

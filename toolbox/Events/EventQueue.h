@@ -13,6 +13,8 @@ EventModifiers modifiersNow();
 // Takes the first queued event in mask; false when none.
 bool take(EventMask mask, EventRecord* event);
 bool pending(EventMask mask);
+// Posts a turn of the mouse wheel at the mouse: notches positive towards the user.
+void postWheel(int notches);
 
 // One step of a loop that tracks the pressed mouse: presents the screen and takes host
 // input. False once the button is up or no input can come any more.

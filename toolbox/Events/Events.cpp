@@ -1,7 +1,7 @@
 #include "Events/EventQueue.h"
 
+#include "Menus/MenuRecord.h"
 #include "QuickDraw/Port.h"
-
 #include "Windows/Compositor.h"
 #include "Windows/WindowRecord.h"
 
@@ -87,6 +87,11 @@ bool trackStep() {
     return h()->button() && !pending(mUpMask) && !h()->inputEnded();
 }
 
+void postWheel(int notches) {
+    notches = std::clamp(notches, -32767, 32767);
+    postEvent(makeEvent(osEvt, (UInt32(mouseWheelMessage) << 24) | UInt16(SInt16(notches))));
+}
+
 void endTracking() {
     take(mUpMask, nullptr);
     screen::present();
@@ -161,6 +166,12 @@ Boolean handOver() {
     gProgramTurn = true;
     return true;
 }
+
+bool takeInput(EventMask mask, EventRecord* event) {
+    if (!take(mask, event)) return false;
+    if (mask & mDownMask) tb::menus::keyOpensMenu(*event);
+    return true;
+}
 } // namespace
 
 Boolean WaitNextEvent(EventMask mask, EventRecord* event, UInt32 sleep, RgnHandle mouseRgn) {
@@ -170,12 +181,14 @@ Boolean WaitNextEvent(EventMask mask, EventRecord* event, UInt32 sleep, RgnHandl
         tb::noteProgramRan(true);
         gProgramTurn = false;
     }
+    tb::wm::followScreenSize();
     tb::screen::present();
-    if (take(mask, event)) return handOver();
+    if (takeInput(mask, event)) return handOver();
     if (activateEvent(mask, event) || updateEvent(mask, event) || mouseMovedEvent(mask, event, mouseRgn))
         return handOver();
     if (tb::host()) tb::host()->pump(tb::PumpMode::idle, sleep);
-    if (take(mask, event)) return handOver();
+    tb::wm::followScreenSize();
+    if (takeInput(mask, event)) return handOver();
     *event = makeEvent(nullEvent, 0);
     return false;
 }

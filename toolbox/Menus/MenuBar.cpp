@@ -10,6 +10,7 @@
 #include "Windows/WindowRecord.h"
 #include "tb/AppleEvents.h"
 #include "tb/Driver.h"
+#include "tb/Events.h"
 #include "tb/Host.h"
 #include "tb/Processes.h"
 #include "tb/Resources.h"
@@ -112,25 +113,47 @@ std::vector<TitleBox> titleBoxes() {
     return boxes;
 }
 
+// A run of separators shows as one, and none shows after the last item: the item numbers
+// stay, the folded separators just take no room.
+std::vector<bool> foldedSeparators(const std::vector<Item>& items) {
+    std::vector<bool> folded(items.size(), false);
+    bool afterSeparator = false;
+    for (std::size_t i = 0; i < items.size(); ++i) {
+        if (!items[i].separator()) {
+            afterSeparator = false;
+            continue;
+        }
+        bool anyItemAfter = std::any_of(items.begin() + long(i) + 1, items.end(),
+                                        [](const Item& it) { return !it.separator(); });
+        folded[i] = afterSeparator || !anyItemAfter;
+        afterSeparator = true;
+    }
+    return folded;
+}
+
 int itemHeight(const Item& item) { return item.separator() ? kSeparatorHeight : kItemHeight; }
 
 struct MenuBox {
-    Rect frame;             // global, inside the border
-    std::vector<int> tops;  // of each item
+    Rect frame;               // global, inside the border
+    std::vector<int> tops;    // of each item
+    std::vector<int> heights; // 0 for a folded separator
 };
 
 MenuBox menuBox(int index) {
     MenuBox box;
     const OpaqueMenuRef& m = *gBar[std::size_t(index)];
     std::vector<Item> items = shownItems(m);
+    std::vector<bool> folded = foldedSeparators(items);
     int w = width(titleOf(m), titleFace(m)) + 2 * kTitlePad;
     int h = 0;
-    for (const Item& item : items) {
+    for (std::size_t i = 0; i < items.size(); ++i) {
+        const Item& item = items[i];
         int iw = kMarkColumn + width(item.text) + 16;
         if (item.key) iw += 24 + width(keyLabel(item.key));
         w = std::max(w, iw);
         box.tops.push_back(h);
-        h += itemHeight(item);
+        box.heights.push_back(folded[i] ? 0 : itemHeight(item));
+        h += box.heights.back();
     }
     int left = titleBoxes()[std::size_t(index)].left;
     int screenW = tb::host() ? tb::host()->screenWidth() : 1280;
@@ -187,6 +210,7 @@ void paintOpenMenu(OpaqueGrafPtr* s) {
     for (std::size_t i = 0; i < items.size(); ++i) {
         const Item& item = items[i];
         int top = box.tops[i];
+        if (box.heights[i] == 0) continue;
         if (item.separator()) {
             tb::qd::fillRect(s, Rect{short(top + kSeparatorHeight / 2), short(f.left + 1),
                                      short(top + kSeparatorHeight / 2 + 1), short(f.right - 1)}, kGray);
@@ -225,7 +249,7 @@ int itemAt(Point pt) {
     std::vector<Item> items = shownItems(m);
     for (std::size_t i = 0; i < items.size(); ++i) {
         int top = box.tops[i];
-        if (pt.v >= top && pt.v < top + itemHeight(items[i]))
+        if (pt.v >= top && pt.v < top + box.heights[i])
             return (m.enabled && items[i].enabled && !items[i].separator()) ? int(i) + 1 : 0;
     }
     return 0;
@@ -240,6 +264,80 @@ void follow(Point pt) {
         gTrack.item = itemAt(pt);
     }
     tb::qd::screenChanged();
+}
+
+Point mouseNow() { return tb::host() ? tb::host()->mouse() : Point{0, 0}; }
+bool samePoint(Point a, Point b) { return a.h == b.h && a.v == b.v; }
+
+bool inOpenMenu(Point pt) {
+    if (gTrack.menu < 0) return false;
+    Rect frame = menuBox(gTrack.menu).frame;
+    return PtInRect(pt, &frame);
+}
+
+// Follows the pressed mouse until it is released; the release is taken, not left to the program.
+void followPress() {
+    while (tb::events::trackStep()) follow(mouseNow());
+    follow(mouseNow());
+    tb::events::take(mUpMask, nullptr);
+}
+
+// ---- keyboard ----------------------------------------------------------------------------
+
+// The next menu-bar press came from the keyboard (F10), at this point.
+bool gOpenByKey = false;
+Point gOpenByKeyAt{0, 0};
+
+bool selectable(int menuIndex, int item) {
+    const OpaqueMenuRef& m = *gBar[std::size_t(menuIndex)];
+    std::vector<Item> items = shownItems(m);
+    if (item < 1 || item > int(items.size())) return false;
+    const Item& it = items[std::size_t(item - 1)];
+    return m.enabled && it.enabled && !it.separator();
+}
+
+// The next item a key can land on from `from` (0 for none) going down (+1) or up (-1),
+// round the ends; 0 when the menu has none.
+int stepItem(int menuIndex, int from, int dir) {
+    int n = int(shownItems(*gBar[std::size_t(menuIndex)]).size());
+    int item = from;
+    for (int k = 0; k < n; ++k) {
+        item += dir;
+        if (item < 1) item = n;
+        else if (item > n) item = 1;
+        if (selectable(menuIndex, item)) return item;
+    }
+    return 0;
+}
+
+void openMenuItem(int index, int item) {
+    gTrack.menu = index;
+    gTrack.item = item;
+    tb::qd::screenChanged();
+}
+
+void openMenu(int index, bool fromKeyboard) { openMenuItem(index, fromKeyboard ? stepItem(index, 0, 1) : 0); }
+
+enum class KeyAnswer { none, choose, close };
+
+KeyAnswer menuKey(const EventRecord& e) {
+    unsigned char ch = static_cast<unsigned char>(e.message & charCodeMask);
+    int keyCode = int((e.message & keyCodeMask) >> 8);
+    int n = int(gBar.size());
+    int menu = std::max(gTrack.menu, 0);
+    switch (ch) {
+    case 27: return KeyAnswer::close;                      // Escape
+    case 13:                                               // Return
+    case 3: return gTrack.item > 0 ? KeyAnswer::choose : KeyAnswer::close; // Enter
+    case 30: openMenuItem(menu, stepItem(menu, gTrack.item, -1)); break;
+    case 31: openMenuItem(menu, stepItem(menu, gTrack.item, 1)); break;
+    case 28: openMenu((menu + n - 1) % n, true); break;
+    case 29: openMenu((menu + 1) % n, true); break;
+    default:
+        if (keyCode == tb::kVKF10) return KeyAnswer::close;
+        break;
+    }
+    return KeyAnswer::none;
 }
 
 long commandOf(int menuIndex, int item) {
@@ -278,16 +376,12 @@ bool parseNumber(const std::string& s, long& v) {
 bool chooseCommand(const tb::driver::Words& args, tb::driver::Input& input) {
     long menuID = 0, item = 0;
     if (args.size() != 2 || !parseNumber(args[0], menuID) || !parseNumber(args[1], item)) return false;
-    auto it = std::find_if(gBar.begin(), gBar.end(), [&](MenuRef m) { return m->id == menuID; });
-    if (it == gBar.end()) return false;
-    int index = int(it - gBar.begin());
-    std::vector<Item> items = shownItems(**it);
-    if (item < 1 || item > long(items.size())) return false;
-    TitleBox t = titleBoxes()[std::size_t(index)];
-    MenuBox box = menuBox(index);
-    int tx = (t.left + t.right) / 2, ty = kBarHeight / 2;
-    int ix = (box.frame.left + box.frame.right) / 2;
-    int iy = box.tops[std::size_t(item - 1)] + itemHeight(items[std::size_t(item - 1)]) / 2;
+    Rect title, place;
+    if (menuID < -32768 || menuID > 32767 || item < 1 || item > 32767 ||
+        !tb::menus::itemPlace(MenuID(menuID), int(item), title, place))
+        return false;
+    int tx = (title.left + title.right) / 2, ty = (title.top + title.bottom) / 2;
+    int ix = (place.left + place.right) / 2, iy = (place.top + place.bottom) / 2;
     input.down(tx, ty);
     input.move(ix, iy);
     input.up(ix, iy);
@@ -306,6 +400,39 @@ Item* itemOf(MenuRef menu, int item) {
 }
 
 } // namespace
+
+namespace tb::menus {
+
+bool itemPlace(MenuID menuID, int item, Rect& title, Rect& place) {
+    auto it = std::find_if(gBar.begin(), gBar.end(), [&](MenuRef m) { return m->id == menuID; });
+    if (it == gBar.end()) return false;
+    std::size_t index = std::size_t(it - gBar.begin());
+    MenuBox box = menuBox(int(index));
+    if (item < 1 || item > int(box.tops.size())) return false;
+    TitleBox t = titleBoxes()[index];
+    title = Rect{0, SInt16(t.left), SInt16(kBarHeight - 1), SInt16(t.right)};
+    int top = box.tops[std::size_t(item - 1)];
+    place = Rect{SInt16(top), SInt16(box.frame.left + 1), SInt16(top + box.heights[std::size_t(item - 1)]),
+                 SInt16(box.frame.right - 1)};
+    return true;
+}
+
+bool keyOpensMenu(EventRecord& event) {
+    gOpenByKey = false;
+    if (event.what != keyDown || gBar.empty()) return false;
+    int keyCode = int((event.message & keyCodeMask) >> 8);
+    if (keyCode != kVKF10 || (event.modifiers & (cmdKey | shiftKey | optionKey | controlKey))) return false;
+    WindowRef front = FrontWindow();
+    if (front && GetWindowKind(front) == dialogKind) return false;
+    TitleBox first = titleBoxes().front();
+    event.what = mouseDown;
+    event.where = Point{SInt16(kBarHeight / 2), SInt16((first.left + first.right) / 2)};
+    gOpenByKey = true;
+    gOpenByKeyAt = event.where;
+    return true;
+}
+
+} // namespace tb::menus
 
 // ---- the operations ----------------------------------------------------------------------
 
@@ -444,6 +571,8 @@ void SetMenuItemText(MenuRef menu, short item, ConstStr255Param itemString) {
 UInt16 CountMenuItems(MenuRef menu) { return isMenu(menu) ? UInt16(menu->items.size()) : 0; }
 
 long MenuSelect(Point startPt) {
+    bool byKey = gOpenByKey && samePoint(startPt, gOpenByKeyAt);
+    gOpenByKey = false;
     if (gBar.empty()) {
         tb::events::endTracking();
         return 0;
@@ -451,15 +580,70 @@ long MenuSelect(Point startPt) {
     gTracking = true;
     gTrack = Tracking{};
     tb::screen::setOverlayPainter(paintOpenMenu);
-    follow(startPt);
-    while (tb::events::trackStep()) follow(tb::host()->mouse());
-    if (tb::host()) follow(tb::host()->mouse());
-    Tracking chosen = gTrack;
+    bool chosen = false;
+    if (byKey) {
+        openMenu(0, true);
+    } else {
+        follow(startPt);
+        followPress();
+        chosen = gTrack.item > 0;
+    }
+    // Opened from the keyboard, or clicked on a title: the menu stays open until the next
+    // click or key decides.
+    bool open = !chosen && (byKey || titleAt(mouseNow()) >= 0);
+    Point last = mouseNow();
+    while (open) {
+        EventRecord e;
+        if (tb::events::take(mDownMask, &e)) {
+            int before = gTrack.menu;
+            int title = titleAt(e.where);
+            if (title < 0 && !inOpenMenu(e.where)) {
+                // A click outside closes the menu and does nothing else.
+                while (tb::events::trackStep()) {
+                }
+                tb::events::take(mUpMask, nullptr);
+                break;
+            }
+            follow(e.where);
+            followPress();
+            if (gTrack.item > 0) {
+                chosen = true;
+                break;
+            }
+            last = mouseNow();
+            int releasedOn = titleAt(last);
+            bool ownTitleClicked = title >= 0 && title == before && releasedOn == before;
+            if ((releasedOn >= 0 && !ownTitleClicked) || inOpenMenu(last)) continue;
+            break;
+        }
+        if (tb::events::take(keyDownMask | autoKeyMask, &e)) {
+            KeyAnswer answer = menuKey(e);
+            if (answer == KeyAnswer::choose) chosen = true;
+            if (answer != KeyAnswer::none) break;
+            continue;
+        }
+        Point at = mouseNow();
+        if (!samePoint(at, last)) {
+            last = at;
+            follow(at);
+        }
+        // The wheel means nothing here; other input that is not for the menu (Quit, the
+        // window losing the focus) closes it.
+        EventRecord os;
+        if (EventAvail(osMask, &os) && ((os.message >> 24) & 0xFF) == mouseWheelMessage) {
+            tb::events::take(osMask, nullptr);
+            continue;
+        }
+        tb::Host* h = tb::host();
+        if (!h || h->inputEnded() || tb::events::pending(highLevelEventMask | osMask)) break;
+        tb::events::trackStep();
+    }
+    long result = chosen ? commandOf(gTrack.menu, gTrack.item) : 0;
+    gHilite = result ? gBar[std::size_t(gTrack.menu)]->id : 0;
     gTracking = false;
+    gTrack = Tracking{};
     tb::screen::setOverlayPainter(nullptr);
-    long result = commandOf(chosen.menu, chosen.item);
-    gHilite = result ? gBar[std::size_t(chosen.menu)]->id : 0;
-    tb::events::endTracking();
+    tb::screen::present();
     tb::qd::screenChanged();
     return result;
 }

@@ -1,6 +1,7 @@
 // The record behind a MenuRef and the menu bar's layout, shared by the Menu Manager's files.
 #pragma once
 
+#include "tb/EventTypes.h"
 #include "tb/Menus.h"
 #include "tb/Types.h"
 
@@ -29,5 +30,15 @@ namespace tb::menus {
 bool parseMenu(const void* data, std::size_t size, OpaqueMenuRef& out);
 // Parses an 'MBAR' resource into menu IDs; false when it is malformed.
 bool parseMenuBar(const void* data, std::size_t size, std::vector<short>& ids);
+
+// Where a menu's title and one of its items lie on the screen (global), the item as drawn
+// when the menu is pulled down (a folded separator has no height). False for a menu not in
+// the bar or an item it does not have.
+bool itemPlace(MenuID menuID, int item, Rect& title, Rect& place);
+
+// F10 opens the menus as a press on the first title would: turns the key-down into that
+// press, which the next MenuSelect follows with the keyboard. False, and the event left
+// alone, for any other event, or with a dialog in front.
+bool keyOpensMenu(EventRecord& event);
 
 } // namespace tb::menus

@@ -120,11 +120,62 @@ Rect growBoxRect(WindowRef w) {
 Rect standardState(WindowRef w) {
     Rect avail;
     GetAvailableWindowPositioningBounds(GetMainDevice(), &avail);
-    // The whole frame fits the usable screen.
+    // The whole frame fits the usable screen; on a tiny screen the content still keeps the
+    // smallest size a program may grow a window to.
+    constexpr int kMinSide = 40;
     int side = w->features.titleBar ? 1 : w->features.border;
     int top = w->features.titleBar ? kTitleBarHeight : w->features.border;
-    return Rect{SInt16(avail.top + top), SInt16(avail.left + side), SInt16(avail.bottom - side),
-                SInt16(avail.right - side)};
+    int contentTop = avail.top + top, contentLeft = avail.left + side;
+    int width = std::clamp(avail.right - side - contentLeft, kMinSide, 4096);
+    int height = std::clamp(avail.bottom - side - contentTop, kMinSide, 4096);
+    return Rect{SInt16(contentTop), SInt16(contentLeft), SInt16(contentTop + height), SInt16(contentLeft + width)};
+}
+
+namespace {
+// A frame may hang this far past the right and bottom edges and still count as on the
+// screen: the program's own layout lets the console overhang by a few pixels.
+constexpr int kOverhang = 8;
+
+// The content origin that puts the frame, were the content at `origin`, within reach.
+Point reachableOrigin(WindowRef w, Point origin, const Rect& avail) {
+    Rect c = w->contentGlobal(), s = structureRect(w);
+    int left = s.left - c.left + origin.h, top = s.top - c.top + origin.v;
+    int width = s.right - s.left, height = s.bottom - s.top;
+    int newLeft = width <= avail.right - avail.left
+                      ? std::clamp(left, int(avail.left), avail.right + kOverhang - width)
+                      : avail.right - width; // the right end, with the zoom box, stays on screen
+    int newTop = height <= avail.bottom - avail.top
+                     ? std::clamp(top, int(avail.top), avail.bottom + kOverhang - height)
+                     : int(avail.top);
+    return Point{SInt16(origin.v + newTop - top), SInt16(origin.h + newLeft - left)};
+}
+
+int gScreenW = -1, gScreenH = -1;
+} // namespace
+
+void followScreenSize() {
+    Host* h = host();
+    if (!h) return;
+    int w = h->screenWidth(), ht = h->screenHeight();
+    if (w == gScreenW && ht == gScreenH) return;
+    bool first = gScreenW < 0;
+    gScreenW = w;
+    gScreenH = ht;
+    if (first) return;
+    Rect avail;
+    GetAvailableWindowPositioningBounds(GetMainDevice(), &avail);
+    for (WindowRef win : windowList()) {
+        Point want = win->pushed ? win->home : win->port.origin;
+        Point at = reachableOrigin(win, want, avail);
+        if (at.h == win->port.origin.h && at.v == win->port.origin.v) continue;
+        if (!win->pushed) {
+            win->pushed = true;
+            win->home = win->port.origin;
+        }
+        win->port.origin = at;
+        if (at.h == win->home.h && at.v == win->home.v) win->pushed = false;
+    }
+    qd::screenChanged();
 }
 
 } // namespace tb::wm
@@ -312,6 +363,7 @@ Rect* GetWindowPortBounds(WindowRef window, Rect* bounds) {
 void MoveWindow(WindowRef window, short h, short v, Boolean front) {
     if (!isLive(window)) return;
     window->port.origin = clampOrigin(h, v);
+    window->pushed = false;
     if (front) SelectWindow(window);
     tb::qd::screenChanged();
 }

@@ -40,6 +40,10 @@ struct OpaqueWindowPtr {
     std::string title; // MacRoman, at most 255 bytes
     OpaqueRgnHandle updateRgn; // local coordinates
     Rect userState{0, 0, 0, 0}; // global content rectangle to zoom back in to
+    // Where the window was before a smaller screen pushed it; it goes back there when the
+    // screen allows. Forgotten once anything else moves the window.
+    bool pushed = false;
+    Point home{0, 0};
 
     // Origins stay within +-16000 and sizes within 4096, so this and the frame around it
     // fit in 16 bits.
@@ -68,6 +72,12 @@ Rect standardState(WindowRef w);  // global content rectangle of the zoomed-out 
 // Draws the window's frame onto the screen port, active or inactive.
 void drawFrame(OpaqueGrafPtr* screen, WindowRef w, bool active, short pressedPart);
 void drawGrowIcon(OpaqueGrafPtr* port, const Rect& box, bool active);
+
+// After the screen changed size (a host window resized), moves every window whose frame
+// would leave the screen back onto it, as a desktop does when a monitor changes; a frame
+// larger than the screen keeps its title bar and zoom box on it. Windows never change
+// size here: fitting them is the program's zoom. Does nothing while the size is unchanged.
+void followScreenSize();
 
 // The part being held down inside a tracking loop, drawn pressed; 0 for none.
 void setPressed(WindowRef w, short part);

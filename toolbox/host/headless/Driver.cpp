@@ -49,7 +49,8 @@ int runScript(const std::vector<std::string>& argv, const std::string& script, s
         if (name == "--screen") {
             int w = 0, h = 0;
             char tail = 0;
-            if (std::sscanf(value.c_str(), "%dx%d%c", &w, &h, &tail) != 2 || w < 64 || h < 64 || w > 8192 || h > 8192)
+            if (std::sscanf(value.c_str(), "%dx%d%c", &w, &h, &tail) != 2 || w < kMinScreenSide || h < kMinScreenSide ||
+                w > kMaxScreenSide || h > kMaxScreenSide)
                 return usage(err, "bad screen size: " + value);
             width = w;
             height = h;

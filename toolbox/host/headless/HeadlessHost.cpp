@@ -62,6 +62,12 @@ const Named kNamedKeys[] = {
     {"escape", kVKEscape, 27},  {"tab", kVKTab, 9},                {"backspace", kVKBackspace, 8},
     {"delete", kVKForwardDelete, 127}, {"left", kVKLeft, 28},      {"right", kVKRight, 29},
     {"up", kVKUp, 30},          {"down", kVKDown, 31},
+    {"pageup", kVKPageUp, kPageUpChar}, {"pagedown", kVKPageDown, kPageDownChar},
+    {"home", kVKHome, kHomeChar}, {"end", kVKEnd, kEndChar},
+    {"f1", kVKF1, kFunctionKeyChar},   {"f2", kVKF2, kFunctionKeyChar},   {"f3", kVKF3, kFunctionKeyChar},
+    {"f4", kVKF4, kFunctionKeyChar},   {"f5", kVKF5, kFunctionKeyChar},   {"f6", kVKF6, kFunctionKeyChar},
+    {"f7", kVKF7, kFunctionKeyChar},   {"f8", kVKF8, kFunctionKeyChar},   {"f9", kVKF9, kFunctionKeyChar},
+    {"f10", kVKF10, kFunctionKeyChar}, {"f11", kVKF11, kFunctionKeyChar}, {"f12", kVKF12, kFunctionKeyChar},
 };
 
 bool modifierKey(const std::string& word, int& code, EventModifiers& mod) {
@@ -91,7 +97,8 @@ unsigned char withModifiers(unsigned char ch, EventModifiers mods) {
 } // namespace
 
 HeadlessHost::HeadlessHost(int width, int height, std::ostream& out, std::ostream& err)
-    : width_(std::clamp(width, 64, 8192)), height_(std::clamp(height, 64, 8192)), out_(out), err_(err) {
+    : width_(std::clamp(width, kMinScreenSide, kMaxScreenSide)),
+      height_(std::clamp(height, kMinScreenSide, kMaxScreenSide)), out_(out), err_(err) {
     mouse_ = Point{SInt16(height_ / 2), SInt16(width_ / 2)};
 }
 
@@ -204,6 +211,17 @@ void HeadlessHost::apply(const Step& s) {
         break;
     case Kind::release:
         for (int k : s.keys) setKey(k, false, held_);
+        break;
+    case Kind::wheel:
+        mouse_ = Point{SInt16(s.y), SInt16(s.x)};
+        events::postWheel(s.notches);
+        break;
+    case Kind::screen:
+        // As a host window resized by the user: the toolbox follows on its next event.
+        width_ = s.x;
+        height_ = s.y;
+        mouse_.h = SInt16(std::min<int>(mouse_.h, width_ - 1));
+        mouse_.v = SInt16(std::min<int>(mouse_.v, height_ - 1));
         break;
     case Kind::wait: ticks_ += s.ticks; break;
     case Kind::quit: postQuit(); break;
@@ -326,6 +344,10 @@ bool HeadlessHost::handleLine(const std::string& line) {
     auto need = [&](std::size_t n) {
         if (w.size() < n) badLine(line, "missing arguments");
     };
+    auto exactly = [&](std::size_t n) {
+        need(n);
+        if (w.size() > n) badLine(line, "too many arguments");
+    };
     auto coord = [&](std::size_t i) {
         int v;
         if (!parseInt(w[i], v)) badLine(line, "not a coordinate: " + w[i]);
@@ -393,8 +415,7 @@ bool HeadlessHost::handleLine(const std::string& line) {
         return true;
     }
     if (cmd == "move" || cmd == "up") {
-        need(2);
-        if (w.size() > 2) badLine(line, "too many arguments");
+        exactly(2);
         if (cmd == "move") move(coord(0), coord(1));
         else up(coord(0), coord(1));
         return true;
@@ -425,6 +446,26 @@ bool HeadlessHost::handleLine(const std::string& line) {
         if (*end || w[0].empty() || w[0][0] == '-' || t > 0xFFFFFFFFul) badLine(line, "not a tick count: " + w[0]);
         Step s(Kind::wait);
         s.ticks = UInt32(t);
+        steps_.push_back(s);
+        return true;
+    }
+    if (cmd == "wheel") {
+        exactly(3);
+        Step s(Kind::wheel);
+        s.x = coord(0);
+        s.y = coord(1);
+        s.notches = coord(2);
+        steps_.push_back(s);
+        return true;
+    }
+    if (cmd == "screen") {
+        exactly(2);
+        Step s(Kind::screen);
+        s.x = coord(0);
+        s.y = coord(1);
+        if (s.x < kMinScreenSide || s.y < kMinScreenSide || s.x > kMaxScreenSide || s.y > kMaxScreenSide)
+            badLine(line, "screen sides run from " + std::to_string(kMinScreenSide) + " to " +
+                              std::to_string(kMaxScreenSide));
         steps_.push_back(s);
         return true;
     }

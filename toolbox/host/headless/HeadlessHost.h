@@ -12,6 +12,10 @@
 
 namespace tb::headless {
 
+// The sides a headless screen may have, in pixels.
+constexpr int kMinScreenSide = 64;
+constexpr int kMaxScreenSide = 8192;
+
 class HeadlessHost : public Host, private driver::Input {
 public:
     // Output lines go to out, complaints about the script to err.
@@ -58,12 +62,13 @@ public:
     void delay(UInt32 ticks) override { ticks_ += ticks; }
 
 private:
-    enum class Kind { down, up, move, keyDown, keyUp, hold, release, wait, quit };
+    enum class Kind { down, up, move, keyDown, keyUp, hold, release, wait, quit, wheel, screen };
     struct Step {
         explicit Step(Kind k) : kind(k) {}
         Kind kind;
         int x = 0, y = 0;
         int keyCode = 0;
+        int notches = 0;
         unsigned char ch = 0;
         EventModifiers mods = 0;
         std::vector<int> keys;

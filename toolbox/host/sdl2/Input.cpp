@@ -50,6 +50,7 @@ void Sdl2Window::handle(const SDL_Event& e) {
     case SDL_WINDOWEVENT:
         switch (e.window.event) {
         case SDL_WINDOWEVENT_SIZE_CHANGED:
+        case SDL_WINDOWEVENT_DISPLAY_CHANGED: // another density may change the screen's size
             updateGeometry();
             show();
             break;
@@ -68,6 +69,7 @@ void Sdl2Window::handle(const SDL_Event& e) {
             }
             keys_.reset();
             textKey_ = -1;
+            altAlone_ = false;
             if (focused_) {
                 focused_ = false;
                 postEvent(events::makeEvent(osEvt, UInt32(suspendResumeMessage) << 24));
@@ -83,9 +85,16 @@ void Sdl2Window::handle(const SDL_Event& e) {
         if (e.button.button != SDL_BUTTON_LEFT) break;
         mouse_ = toScreen(e.button.x, e.button.y);
         button_ = e.type == SDL_MOUSEBUTTONDOWN;
+        altAlone_ = false;
         textKey_ = -1;
         post(button_ ? mouseDown : mouseUp, 0, 0);
         break;
+    case SDL_MOUSEWHEEL: {
+        // Notches towards the user are positive, as the classic scroll arrows count down.
+        int notches = e.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? e.wheel.y : -e.wheel.y;
+        if (notches) events::postWheel(notches);
+        break;
+    }
     case SDL_KEYDOWN:
     case SDL_KEYUP: handleKey(e.key, e.type == SDL_KEYDOWN); break;
     case SDL_TEXTINPUT: handleText(e.text.text); break;
@@ -97,6 +106,19 @@ void Sdl2Window::handleKey(const SDL_KeyboardEvent& k, bool down) {
     SDL_Scancode sc = k.keysym.scancode;
     int vk = virtualKeyCode(sc);
     if (vk >= 0) keys_.set(std::size_t(vk), down);
+    // The left Alt key pressed and released alone opens the menus, as F10 does.
+    if (sc == SDL_SCANCODE_LALT) {
+        if (k.repeat) return;
+        if (down) {
+            altAlone_ = keys_.count() == 1 && !button_;
+        } else if (altAlone_) {
+            altAlone_ = false;
+            post(keyDown, kFunctionKeyChar, kVKF10);
+            post(keyUp, kFunctionKeyChar, kVKF10);
+        }
+        return;
+    }
+    if (down) altAlone_ = false;
     if (vk >= 0 && isModifierKey(vk)) return;
     int control = controlCharacter(sc);
     bool shift = keys_.test(kVKShift);

@@ -56,16 +56,26 @@ bool parseGeometry(const char* s, Sdl2HostOptions& o) {
     return true;
 }
 
-// A size that fits the display with room for the window manager's frame.
-void defaultSize(int& w, int& h) {
+// The work area (the display less its panels and docks) of the display a new window
+// appears on: the one under the pointer, where desktops open new windows.
+SDL_Rect workArea() {
+    SDL_Point pointer{0, 0};
+    SDL_GetGlobalMouseState(&pointer.x, &pointer.y);
+    int display = std::max(SDL_GetPointDisplayIndex(&pointer), 0);
     SDL_Rect usable{0, 0, 1280, 1024};
-    if (SDL_GetDisplayUsableBounds(0, &usable) != 0) usable = SDL_Rect{0, 0, 1280, 1024};
-    w = 1280;
-    h = 1024;
-    if (w > usable.w || h > usable.h) {
-        w = std::max(kMinSide, usable.w * 9 / 10);
-        h = std::max(kMinSide, usable.h * 9 / 10);
-    }
+    if (SDL_GetDisplayUsableBounds(display, &usable) != 0 && SDL_GetDisplayBounds(display, &usable) != 0)
+        usable = SDL_Rect{0, 0, 1280, 1024};
+    return usable;
+}
+
+// Fills the work area with the window, its frame included: the frame's size is known only
+// once the window manager has framed the window.
+void fitFrameTo(SDL_Window* window, const SDL_Rect& area) {
+    int top = 0, left = 0, bottom = 0, right = 0;
+    if (SDL_GetWindowBordersSize(window, &top, &left, &bottom, &right) != 0) return;
+    if (top == 0 && left == 0 && bottom == 0 && right == 0) return;
+    SDL_SetWindowSize(window, std::max(kMinSide, area.w - left - right), std::max(kMinSide, area.h - top - bottom));
+    SDL_SetWindowPosition(window, area.x + left, area.y + top);
 }
 
 } // namespace
@@ -99,11 +109,18 @@ std::unique_ptr<Host> makeSdl2Host(const Sdl2HostOptions& options) {
         return nullptr;
     }
     int w = options.width, h = options.height;
-    if (w <= 0 || h <= 0) defaultSize(w, h);
-    w = std::clamp(w, kMinSide, kMaxSide);
-    h = std::clamp(h, kMinSide, kMaxSide);
     int x = options.x == Sdl2HostOptions::kCentred ? int(SDL_WINDOWPOS_CENTERED) : options.x;
     int y = options.y == Sdl2HostOptions::kCentred ? int(SDL_WINDOWPOS_CENTERED) : options.y;
+    const bool fillWorkArea = w <= 0 || h <= 0;
+    const SDL_Rect area = workArea();
+    if (fillWorkArea) {
+        w = area.w;
+        h = area.h;
+        x = area.x;
+        y = area.y;
+    }
+    w = std::clamp(w, kMinSide, kMaxSide);
+    h = std::clamp(h, kMinSide, kMaxSide);
     SDL_Window* window = SDL_CreateWindow(options.title ? options.title : "", x, y, w, h,
                                           SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
     if (!window) {
@@ -112,7 +129,8 @@ std::unique_ptr<Host> makeSdl2Host(const Sdl2HostOptions& options) {
         SDL_Quit();
         return nullptr;
     }
-    SDL_SetWindowMinimumSize(window, 320, 200);
+    if (fillWorkArea) fitFrameTo(window, area);
+    SDL_SetWindowMinimumSize(window, 200, 150);
     return std::make_unique<sdl2::Sdl2Window>(window, std::clamp(options.scale, 0, 4));
 }
 

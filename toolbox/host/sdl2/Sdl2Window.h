@@ -77,6 +77,8 @@ private:
     // A key whose character comes with the SDL_TEXTINPUT that follows its key-down.
     int textKey_ = -1;
     EventKind textKind_ = keyDown;
+    // The left Alt key went down with nothing else held and nothing pressed since.
+    bool altAlone_ = false;
 
     std::array<SDL_Cursor*, 4> systemCursors_{};
     SDL_Cursor* imageCursor_ = nullptr;

@@ -47,6 +47,9 @@ enum : UInt32 {
     osEvtMessageMask = 0xFF000000,
     suspendResumeMessage = 0x01,
     mouseMovedMessage = 0xFA,
+    // The wheel turned under the mouse (`where`): the low 16 bits are the notches as a
+    // signed number, positive towards the user (the text moves up, as with the down arrow).
+    mouseWheelMessage = 0xFB,
     resumeFlag = 1,
 };
 

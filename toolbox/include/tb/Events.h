@@ -20,12 +20,19 @@ enum : EventMask {
 // The next event: queued input first; with the queue empty, activate events, then update
 // events front to back, then a mouse-moved event when the mouse is outside mouseRgn (global;
 // nullptr for none); only then the host is asked for input. False with a null event.
+// F10 comes as a press on the menu bar's first title when the mask takes presses (MenuSelect
+// then opens that menu for the keyboard). After the host's screen changed size, windows it
+// would leave out of reach are first moved back onto it.
 Boolean WaitNextEvent(EventMask mask, EventRecord* event, UInt32 sleep, RgnHandle mouseRgn);
 Boolean GetNextEvent(EventMask mask, EventRecord* event);
 // The event WaitNextEvent would return, left in place (queued events only).
 Boolean EventAvail(EventMask mask, EventRecord* event);
 // Removes queued events in whichMask up to the first one in stopMask.
 void FlushEvents(EventMask whichMask, EventMask stopMask);
+
+// Virtual key codes (bits 8 to 15 of a key event's message) of keys without a character
+// of their own.
+enum : UInt16 { kVK_Home = 115, kVK_PageUp = 116, kVK_End = 119, kVK_PageDown = 121, kVK_F10 = 109 };
 
 // 128 bits, one a virtual key code: code k is bit k % 8 of byte k / 8.
 typedef UInt32 KeyMap[4];

@@ -24,6 +24,14 @@ enum : int {
     kVKBackspace = 51, kVKEnter = 52, kVKEscape = 53, kVKCommand = 55, kVKShift = 56,
     kVKCapsLock = 57, kVKOption = 58, kVKControl = 59, kVKKeypadEnter = 76,
     kVKForwardDelete = 117, kVKLeft = 123, kVKRight = 124, kVKDown = 125, kVKUp = 126,
+    kVKF1 = 122, kVKF2 = 120, kVKF3 = 99, kVKF4 = 118, kVKF5 = 96, kVKF6 = 97, kVKF7 = 98,
+    kVKF8 = 100, kVKF9 = 101, kVKF10 = 109, kVKF11 = 103, kVKF12 = 111,
+    kVKHome = 115, kVKPageUp = 116, kVKEnd = 119, kVKPageDown = 121,
+};
+
+// The characters the classic keyboard gives for keys that have no letter.
+enum : unsigned char {
+    kHomeChar = 1, kEndChar = 4, kPageUpChar = 11, kPageDownChar = 12, kFunctionKeyChar = 16,
 };
 
 // The cursor shapes a host can show; `image` is a colour cursor given by its pixels.

@@ -48,9 +48,14 @@ void GetMenuItemText(MenuRef menu, short item, Str255 itemString);
 void SetMenuItemText(MenuRef menu, short item, ConstStr255Param itemString);
 UInt16 CountMenuItems(MenuRef menu);
 
-// Tracks the pressed mouse across the bar and the menus it pulls down. The result is
-// the menu ID in the high 16 bits and the item in the low 16, or 0 when the button was
-// released outside an enabled item. The chosen menu's title stays highlighted.
+// Tracks the pressed mouse across the bar and the menus it pulls down. Released on an
+// enabled item, that item is chosen; released on a title, the menu stays open until the
+// next click (on an item: chosen; outside: closed) or key: the arrows move between items
+// and menus, Return chooses, Escape closes. While a menu is open, the pointer moving onto
+// another title opens that one. After F10 (see WaitNextEvent) the first menu opens with
+// its first item selected. The result is the menu ID in the high 16 bits and the item in
+// the low 16, or 0 when nothing was chosen. The chosen menu's title stays highlighted.
+// A run of separators shows as one, and none after a menu's last item.
 long MenuSelect(Point startPt);
 // The item with Command-key equivalent ch (letters in either case), as MenuSelect
 // reports it; 0 when no enabled item has it.
