@@ -50,8 +50,9 @@ ScenarioResult runScenario(const std::string& script, const std::vector<std::str
     std::ofstream(in) << script;
     std::string command = std::string(ILVARON_SCRIPT);
     for (const std::string& o : options) command += " '" + o + "'";
-    // A hung program must not hang the suite.
-    command = "timeout 120 " + command + " <" + in + " >" + out + " 2>" + err;
+    // A hung program must not hang the suite; a long script under the sanitizers on a
+    // busy machine may take minutes.
+    command = "timeout 600 " + command + " <" + in + " >" + out + " 2>" + err;
     int raw = std::system(command.c_str());
     result.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
     std::ifstream o(out);

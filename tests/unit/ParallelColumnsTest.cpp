@@ -37,7 +37,8 @@ TEST(ParallelColumns, SameValuesInTheSameOrderAsOneThread) {
         // Bit for bit: NaN columns compare as NaN.
         for (int k = 0; k < n; ++k)
             EXPECT_TRUE(got[k] == alone[k] || (got[k] != got[k] && alone[k] != alone[k])) << k;
-        EXPECT_DOUBLE_EQ(map->mu, newMap(number)->mu) << "the shown map itself is left alone";
+        std::unique_ptr<Map> fresh(newMap(number));
+        EXPECT_DOUBLE_EQ(map->mu, fresh->mu) << "the shown map itself is left alone";
     }
 }
 
