@@ -30,6 +30,7 @@ std::string redirected(const std::string& script, const std::string& dir, std::v
             if (line.compare(0, p.size(), p) == 0) {
                 outputs.push_back({line.substr(p.size()), w, h});
                 line = p + dir + "/" + line.substr(p.size());
+                fs::create_directories(fs::path(line.substr(p.size())).parent_path());
             }
         }
         out += line + "\n";
