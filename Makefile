@@ -5,8 +5,11 @@ RELEASE_BUILD ?= build-release
 JOBS       ?= $(shell nproc 2>/dev/null || echo 2)
 CMAKE_ARGS ?=
 PREFIX     ?= /usr/local
-# Warnings stop the build only in the project's own test runs (see `test`).
-WERROR     ?= OFF
+# Warnings stop the build only in the project's own test runs (see `test`); left empty,
+# a build keeps the choice it was configured with, so `make run` after `make test` does
+# not compile everything again.
+WERROR     ?=
+WERROR_ARG  = $(if $(WERROR),-DILVARON_WERROR=$(WERROR))
 
 .PHONY: run test deps build build-asan build-release install package unit clean
 
@@ -14,18 +17,18 @@ deps:
 	@sh scripts/install-deps.sh --live
 
 build: deps
-	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DILVARON_WERROR=$(WERROR) \
+	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo $(WERROR_ARG) \
 		-DCMAKE_INSTALL_PREFIX=$(PREFIX) $(CMAKE_ARGS)
 	cmake --build $(BUILD) -j $(JOBS)
 
 build-asan: deps
 	cmake -S . -B $(ASAN_BUILD) -DCMAKE_BUILD_TYPE=Debug -DILVARON_SANITIZE=ON \
-		-DILVARON_WERROR=$(WERROR) $(CMAKE_ARGS)
+		$(WERROR_ARG) $(CMAKE_ARGS)
 	cmake --build $(ASAN_BUILD) -j $(JOBS)
 
 # The optimised build, where an optimiser's warnings show; `make test` builds the program with it.
 build-release: deps
-	cmake -S . -B $(RELEASE_BUILD) -DCMAKE_BUILD_TYPE=Release -DILVARON_WERROR=$(WERROR) $(CMAKE_ARGS)
+	cmake -S . -B $(RELEASE_BUILD) -DCMAKE_BUILD_TYPE=Release $(WERROR_ARG) $(CMAKE_ARGS)
 	cmake --build $(RELEASE_BUILD) -j $(JOBS) --target ilvaron ilvaron-script
 
 # Installs under PREFIX (default /usr/local); DESTDIR=/some/root stages the files there instead.
