@@ -1,7 +1,10 @@
 // The family of one-dimensional maps x -> f(x) with the parameter mu, and their orbit state.
 #pragma once
 
+#include "Formula.h"
+
 #include <cstdint>
+#include <string>
 
 struct OpaqueWindowPtr;
 
@@ -117,6 +120,24 @@ public:
     // Names the map after its omega with a printf format holding one %lf. When the
     // number would not fit the name buffer it is written in %g form instead.
     void nameWithOmega(const char* format);
+};
+
+// A map the user typed: its formula compiled once, its slope exact.
+class formula : public Map {
+public:
+    // The text is MacRoman as typed; the program is its compiled form.
+    formula(const std::string& text, expression::Program program, double xLo, double xHi, double muLo,
+            double muHi, double mu0);
+    double f(double x) override;
+    double df(double x) override;
+    double xCrit() override;
+
+    const std::string& text() const { return text_; }
+    double base(double x) const { return program_.value(x, mu); }
+
+private:
+    std::string text_;
+    expression::Program program_;
 };
 
 // The map of a Map menu item: 1 to 7 in menu order; any other number is the logistic map.

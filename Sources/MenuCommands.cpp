@@ -27,7 +27,7 @@ void updateMenus() {
     for (short i = 1; i <= 5; ++i) CheckMenuItem(plotMenu, i, false);
     if (!plot) return;
     CheckMenuItem(plotMenu, plot->getPlotType(), true);
-    for (plotEnum v : {showAxes, showBox, showCritical})
+    for (plotEnum v : {showAxes, showBox, showCritical, showScale})
         CheckMenuItem(plotMenu, v, plot->getShow(v) != 0);
     CheckMenuItem(mapMenu, static_cast<short>(plot->mapNumber()), true);
 }

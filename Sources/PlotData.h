@@ -15,6 +15,7 @@ enum plotEnum : unsigned char {
     showAxes = 7,
     showBox = 8,
     showCritical = 9,
+    showScale = 10,
 };
 
 class PlotData {
@@ -46,6 +47,7 @@ public:
     // Drawing, in the plot's context.
     void draw(Rect r);
     void plotAxes();
+    void plotScale();
     void drawLine(Point a, Point b);
     void drawLine(vect a, vect b);
     void drawRect(vect p, vect q);

@@ -4,6 +4,8 @@
 #include "Colors.h"
 #include "EventLoop.h"
 #include "WindowHelpers.h"
+#include "NumberConversion.h"
+#include "PlotScale.h"
 #include "aglFonts.h"
 
 #include <algorithm>
@@ -37,6 +39,7 @@ void PlotData::draw(Rect r) {
         glColor3fv(glGREEN);
         drawRect(vect{0, 0}, vect{1, 1});
     }
+    if (getShow(showScale)) plotScale();
     display();
 }
 
@@ -54,6 +57,75 @@ void PlotData::plotAxes() {
     drawCharacter(xLabel, xLabelFont);
     glRasterPos2d(pV.h - 10, pV.v + 10);
     drawCharacter(yLabel, yLabelFont);
+    glDisable(GL_COLOR_LOGIC_OP);
+}
+
+namespace {
+
+constexpr int kMajorTick = 7;
+constexpr int kMinorTick = 3;
+
+// The labels' glyph lists are Monaco at 12 points; their advance decides label widths.
+int scaleCharWidth() {
+    static int width = 0;
+    if (width == 0) {
+        static const unsigned char monaco[] = "\x06Monaco";
+        short number = 0;
+        GetFNum(monaco, &number);
+        TextFont(number);
+        TextSize(12);
+        width = std::max<int>(1, CharWidth('0'));
+    }
+    return width;
+}
+
+char decimalSeparator() {
+    NumFormatString format;
+    NumberParts parts;
+    CreateCanonicalFormat(0, &format, &parts, 0);
+    return parts.decimalSeparator ? static_cast<char>(parts.decimalSeparator) : '.';
+}
+
+// One pixel wide, exactly on its column or row: rectangles fill the pixels they cover.
+void tickRect(int left, int top, int right, int bottom) { glRecti(left, top, right, bottom); }
+
+} // namespace
+
+void PlotData::plotScale() {
+    setDrawable();
+    Rect r;
+    GetLocalWindowBounds(plotWindow, r);
+    int width = r.right - r.left, height = r.bottom - r.top;
+    int cw = scaleCharWidth();
+    char sep = decimalSeparator();
+    AxisScale across = chooseScale(xmin, xmax, width, cw, true, sep);
+    AxisScale up = chooseScale(ymin, ymax, height, cw, false, sep);
+    glLogicOp(GL_INVERT);
+    glEnable(GL_COLOR_LOGIC_OP);
+    const Frame f = frame();
+    int lastRight = -1000000;
+    for (const ScaleTick& t : across.ticks) {
+        int h = vertexH(f, t.value);
+        if (h < 0 || h >= width) continue;
+        tickRect(h, height - (t.labelled ? kMajorTick : kMinorTick), h + 1, height);
+        if (!t.labelled) continue;
+        int w = static_cast<int>(t.label.size()) * cw;
+        // Clear of the left edge's ticks and inside the window; never over a neighbour.
+        int x = std::clamp(h - w / 2, kMajorTick + 3, std::max(kMajorTick + 3, width - w - 2));
+        if (x <= lastRight + cw / 2) continue;
+        glRasterPos2d(x, height - kMajorTick - 4);
+        drawCStringGL(t.label.c_str(), kMonacoFont);
+        lastRight = x + w;
+    }
+    for (const ScaleTick& t : up.ticks) {
+        int v = vertexV(f, t.value);
+        if (v < 0 || v >= height) continue;
+        tickRect(0, v, t.labelled ? kMajorTick : kMinorTick, v + 1);
+        // Labels stay inside the window and above the bottom edge's labels.
+        if (!t.labelled || v < 10 || v > height - 26) continue;
+        glRasterPos2d(kMajorTick + 3, v + 4);
+        drawCStringGL(t.label.c_str(), kMonacoFont);
+    }
     glDisable(GL_COLOR_LOGIC_OP);
 }
 

@@ -30,7 +30,7 @@ const Item kPlot[] = {
     {"Density", 'D', true},         {"Lyapunov Exponent", 'L', true},
     {"Exit Time", 'T', true},       {"-", 0, false},
     {"Show Axes", 'A', true},       {"Show Unit Square", 'U', true},
-    {"Show Critical Point", 'K', true},
+    {"Show Critical Point", 'K', true}, {"Show Scale", 'S', true},
 };
 
 const Item kParam[] = {

@@ -88,11 +88,20 @@ live_expect_line '^key: up char=114 code=15 '
 # layout's text: AltGr-m on the US international layout. (xdotool type would remap a key
 # for an instant, which a slow client can miss.)
 setxkbmap -layout us -variant intl || live_fail "setxkbmap cannot load the US international layout"
-sleep 0.3
-xdotool key mu
+# The program learns of the new layout when it gets round to it: press until it has.
+mu_seen() {
+    xdotool key mu
+    _t=0
+    while [ $_t -lt 20 ]; do
+        tail -n +$((LIVE_SEEN + 1)) "$LIVE_OUT" | grep -q '^key: down char=181 code=46 ' && return 0
+        sleep 0.1
+        _t=$((_t + 1))
+    done
+    return 1
+}
+live_wait_for 60 "the micro sign from the international layout" mu_seen
 live_expect_line '^key: down char=181 code=46 '
 setxkbmap -layout us
-sleep 0.3
 live_pass "keys"
 
 # Command-period held, as long computations poll it.
@@ -147,8 +156,8 @@ set -- $(live_field content)
 old_mid_x=$(((gl_l + gl_r) / 2)) old_mid_y=$mid_y
 gl_l=$1 gl_t=$2 gl_r=$3 gl_b=$4
 mid_y=$((gl_t + (gl_b - gl_t) / 2))
-sleep 0.3
-live_shot dragged
+live_shot_until 30 "the GL line at its new place" dragged \
+    "live_pixel_is $(((gl_l + gl_r) / 2)) $mid_y $red 40 && live_pixel_is $old_mid_x $old_mid_y $desktop 0"
 live_expect_pixel $(((gl_l + gl_r) / 2)) $mid_y $red 40 "GL line after the drag"
 live_expect_pixel $(((gl_l + gl_r) / 2)) $((mid_y + 10)) $white 0 "GL background after the drag"
 live_expect_pixel $old_mid_x $old_mid_y $desktop 0 "where the GL line was"
@@ -156,8 +165,8 @@ live_pass "drag"
 
 xdotool mousemove $(((plc_l + plc_r) / 2)) $(((plc_t + plc_b) / 2)) click 1
 live_expect_line '^closed: "Plain"$'
-sleep 0.3
-live_shot closed
+live_shot_until 30 "the desktop where the closed window was" closed \
+    "live_pixel_is $((pl_l + 200)) $((pl_t + 60)) $desktop 0"
 live_expect_pixel $((pl_l + 20)) $((pl_t + 20)) $desktop 0 "where the closed window's mark was"
 live_expect_pixel $((pl_l + 200)) $((pl_t + 60)) $desktop 0 "where the closed window was"
 live_pass "close box"
@@ -165,8 +174,7 @@ live_pass "close box"
 # The screen follows the window's size.
 xdotool windowsize "$LIVE_WID" 1000 800
 live_expect_line '^screen: 1000 800$'
-sleep 0.5
-live_shot resized
+live_shot_until 30 "the resized screen" resized "live_pixel_is 990 790 $desktop 0 && live_pixel_is 1100 5 $black 0"
 live_expect_pixel 990 790 $desktop 0 "desktop at the new bottom right"
 live_expect_pixel 990 5 $white 0 "menu bar across the new width"
 live_expect_pixel 1100 5 $black 0 "the display outside the window"

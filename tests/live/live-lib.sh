@@ -36,13 +36,36 @@ live_launch() {
     LIVE_PID=$!
 }
 
-live_running() { kill -0 "$LIVE_PID" 2>/dev/null; }
+live_running() { [ -n "$LIVE_PID" ] && kill -0 "$LIVE_PID" 2>/dev/null; }
 
-# live_wait_window TITLE [SECONDS]: waits for a window with that exact name; sets LIVE_WID.
+# Whatever ends the test, the program it started does not outlive it.
+live_cleanup() {
+    [ -n "$LIVE_PID" ] && kill -9 "$LIVE_PID" 2>/dev/null
+    LIVE_PID=""
+}
+trap live_cleanup EXIT
+trap 'exit 143' INT TERM HUP
+
+# live_wait_for SECONDS WHAT COMMAND...: runs COMMAND until it succeeds, at most SECONDS
+# long; fails the test naming WHAT when it never does or the program ends first.
+live_wait_for() {
+    _limit=$1 _what=$2
+    shift 2
+    _deadline=$(($(date +%s) + _limit))
+    while :; do
+        "$@" && return 0
+        live_running || live_fail "the program ended while waiting for $_what"
+        [ "$(date +%s)" -ge "$_deadline" ] && live_fail "no $_what within $_limit s"
+        sleep 0.1
+    done
+}
+
+# live_wait_window TITLE [SECONDS]: waits for a mapped window with that exact name; sets
+# LIVE_WID.
 live_wait_window() {
     _deadline=$(($(date +%s) + ${2:-20}))
     while :; do
-        LIVE_WID=$(xdotool search --name "^$1\$" 2>/dev/null | head -n 1)
+        LIVE_WID=$(xdotool search --onlyvisible --name "^$1\$" 2>/dev/null | head -n 1)
         [ -n "$LIVE_WID" ] && return 0
         live_running || live_fail "the program ended before its window \"$1\" appeared"
         [ "$(date +%s)" -ge "$_deadline" ] && live_fail "no window \"$1\" within ${2:-20} s"
@@ -94,14 +117,18 @@ live_pixel() {
     od -An -tu1 -j $((($2 * LIVE_SHOT_W + $1) * 3)) -N 3 "$LIVE_WORK/shot.rgb" | awk '{print $1, $2, $3}'
 }
 
+# live_pixel_is X Y R G B TOLERANCE: true when the last screenshot has that colour there.
+live_pixel_is() {
+    _got=$(live_pixel "$1" "$2")
+    awk -v r="$3" -v g="$4" -v b="$5" -v t="$6" -v got="$_got" 'BEGIN {
+        split(got, c, " "); d = r - c[1]; if (d < 0) d = -d; e = g - c[2]; if (e < 0) e = -e;
+        f = b - c[3]; if (f < 0) f = -f; exit (d <= t && e <= t && f <= t) ? 0 : 1 }'
+}
+
 # live_expect_pixel X Y R G B TOLERANCE WHAT
 live_expect_pixel() {
-    _got=$(live_pixel "$1" "$2")
-    set -- "$1" "$2" "$3" "$4" "$5" "$6" "$7" $_got
-    _ok=$(awk -v r="$3" -v g="$4" -v b="$5" -v t="$6" -v R="$8" -v G="$9" -v B="${10}" 'BEGIN {
-        d = r - R; if (d < 0) d = -d; e = g - G; if (e < 0) e = -e; f = b - B; if (f < 0) f = -f;
-        print (d <= t && e <= t && f <= t) ? 1 : 0 }')
-    [ "$_ok" = 1 ] || live_fail "$7: pixel ($1,$2) is ($8 $9 ${10}), expected ($3 $4 $5) +-$6 in $LIVE_SHOT"
+    live_pixel_is "$1" "$2" "$3" "$4" "$5" "$6" ||
+        live_fail "$7: pixel ($1,$2) is ($(live_pixel "$1" "$2")), expected ($3 $4 $5) +-$6 in $LIVE_SHOT"
 }
 
 # live_wait_exit [SECONDS]: waits for the program to end; sets LIVE_STATUS.
@@ -116,4 +143,37 @@ live_wait_exit() {
     wait "$LIVE_PID"
     LIVE_STATUS=$?
     LIVE_PID=""
+}
+
+# live_count_near GEOMETRY COLOUR [FUZZ]: how many pixels of the last screenshot inside
+# GEOMETRY (WxH+X+Y) are within FUZZ (default 25%) of COLOUR ('#rrggbb').
+live_count_near() {
+    convert "$LIVE_SHOT" -crop "$1" +repage -fuzz "${3:-25%}" -fill black +opaque "$2" \
+        -fill white -opaque "$2" -colorspace gray -format "%[fx:int(mean*w*h+0.5)]" info: 2>/dev/null
+}
+
+# live_shot_until SECONDS WHAT NAME CONDITION...: takes screenshots named NAME until the
+# shell CONDITION holds for one of them (it may call live_pixel and live_count_near).
+live_shot_until() {
+    _limit=$1 _what=$2 _name=$3
+    shift 3
+    _deadline=$(($(date +%s) + _limit))
+    while :; do
+        live_shot "$_name"
+        eval "$*" && return 0
+        live_running || live_fail "the program ended while waiting for $_what"
+        [ "$(date +%s)" -ge "$_deadline" ] && live_fail "no $_what within $_limit s (last screenshot $LIVE_SHOT)"
+        sleep 0.2
+    done
+}
+
+# live_differs GEOMETRY OLD_PNG: true when the last screenshot differs from OLD_PNG inside
+# GEOMETRY.
+live_differs() {
+    _n=$(compare -metric AE "$LIVE_SHOT[$1]" "$2[$1]" null: 2>&1 >/dev/null)
+    case "$_n" in
+    0) return 1 ;;
+    [0-9]*) return 0 ;;
+    *) live_fail "cannot compare $LIVE_SHOT with $2: $_n" ;;
+    esac
 }

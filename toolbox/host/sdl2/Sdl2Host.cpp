@@ -1,4 +1,5 @@
 #include "host/sdl2/Sdl2Window.h"
+#include "host/sdl2/VideoDriver.h"
 
 #include "QuickDraw/Draw.h"
 
@@ -6,6 +7,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 
 namespace tb {
 namespace {
@@ -88,8 +90,12 @@ std::unique_ptr<Host> makeSdl2Host(const Sdl2HostOptions& options) {
     SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     // A click that brings the window forward is also a click in it, as on one screen.
     SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
-    if (SDL_Init(SDL_INIT_VIDEO) != 0) {
-        std::fprintf(stderr, "cannot open a window: %s\n", SDL_GetError());
+    // A display that is still starting gets a few seconds; then the reason, never a run
+    // on a driver that shows nothing.
+    std::string failure;
+    if (!sdl2::startWindowingVideo(4000, failure)) {
+        std::fprintf(stderr, "cannot open a window: %s\n", failure.c_str());
+        SDL_Quit();
         return nullptr;
     }
     int w = options.width, h = options.height;
@@ -101,7 +107,8 @@ std::unique_ptr<Host> makeSdl2Host(const Sdl2HostOptions& options) {
     SDL_Window* window = SDL_CreateWindow(options.title ? options.title : "", x, y, w, h,
                                           SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
     if (!window) {
-        std::fprintf(stderr, "cannot open a window: %s\n", SDL_GetError());
+        std::fprintf(stderr, "cannot open a window on the %s display: %s\n", SDL_GetCurrentVideoDriver(),
+                     SDL_GetError());
         SDL_Quit();
         return nullptr;
     }

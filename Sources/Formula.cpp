@@ -1,0 +1,554 @@
+#include "Formula.h"
+
+#include <array>
+#include <charconv>
+#include <cmath>
+#include <cstdio>
+#include <memory>
+
+namespace expression {
+namespace {
+
+constexpr int kMaxStack = 512;
+// Each parenthesis counts twice; 255 characters of nesting still compile.
+constexpr int kMaxNesting = 520;
+
+struct Function {
+    const char* name;
+    Op op;
+    int arity;
+};
+
+const Function kFunctions[] = {
+    {"sin", Op::Sin, 1},     {"cos", Op::Cos, 1},     {"tan", Op::Tan, 1},   {"asin", Op::Asin, 1},
+    {"acos", Op::Acos, 1},   {"atan", Op::Atan, 1},   {"sinh", Op::Sinh, 1}, {"cosh", Op::Cosh, 1},
+    {"tanh", Op::Tanh, 1},   {"exp", Op::Exp, 1},     {"log", Op::Log, 1},   {"ln", Op::Log, 1},
+    {"log10", Op::Log10, 1}, {"sqrt", Op::Sqrt, 1},   {"abs", Op::Abs, 1},   {"floor", Op::Floor, 1},
+    {"ceil", Op::Ceil, 1},   {"sign", Op::Sign, 1},   {"min", Op::Min, 2},   {"max", Op::Max, 2},
+};
+
+const Function* findFunction(const std::string& name) {
+    for (const Function& f : kFunctions)
+        if (name == f.name) return &f;
+    return nullptr;
+}
+
+double truth(bool b) { return b ? 1.0 : 0.0; }
+
+double sign(double v) { return v > 0 ? 1.0 : v < 0 ? -1.0 : v == 0 ? 0.0 : v; }
+
+double apply1(Op op, double a) {
+    switch (op) {
+    case Op::Neg: return -a;
+    case Op::Sin: return std::sin(a);
+    case Op::Cos: return std::cos(a);
+    case Op::Tan: return std::tan(a);
+    case Op::Asin: return std::asin(a);
+    case Op::Acos: return std::acos(a);
+    case Op::Atan: return std::atan(a);
+    case Op::Sinh: return std::sinh(a);
+    case Op::Cosh: return std::cosh(a);
+    case Op::Tanh: return std::tanh(a);
+    case Op::Exp: return std::exp(a);
+    case Op::Log: return std::log(a);
+    case Op::Log10: return std::log10(a);
+    case Op::Sqrt: return std::sqrt(a);
+    case Op::Abs: return std::fabs(a);
+    case Op::Floor: return std::floor(a);
+    case Op::Ceil: return std::ceil(a);
+    case Op::Sign: return sign(a);
+    default: return a;
+    }
+}
+
+double apply2(Op op, double a, double b) {
+    switch (op) {
+    case Op::Add: return a + b;
+    case Op::Sub: return a - b;
+    case Op::Mul: return a * b;
+    case Op::Div: return a / b;
+    case Op::Pow: return std::pow(a, b);
+    case Op::Lt: return truth(a < b);
+    case Op::Le: return truth(a <= b);
+    case Op::Gt: return truth(a > b);
+    case Op::Ge: return truth(a >= b);
+    case Op::Eq: return truth(a == b);
+    case Op::Ne: return truth(a != b);
+    case Op::And: return truth(a != 0 && b != 0);
+    case Op::Or: return truth(a != 0 || b != 0);
+    case Op::Min: return b < a ? b : a;
+    case Op::Max: return b > a ? b : a;
+    default: return a;
+    }
+}
+
+// A number with its derivative in x.
+struct Dual {
+    double v, d;
+};
+
+Dual dual1(Op op, Dual a) {
+    double v = apply1(op, a.v);
+    switch (op) {
+    case Op::Neg: return {v, -a.d};
+    case Op::Sin: return {v, std::cos(a.v) * a.d};
+    case Op::Cos: return {v, -std::sin(a.v) * a.d};
+    case Op::Tan: {
+        double c = std::cos(a.v);
+        return {v, a.d / (c * c)};
+    }
+    case Op::Asin: return {v, a.d / std::sqrt(1 - a.v * a.v)};
+    case Op::Acos: return {v, -a.d / std::sqrt(1 - a.v * a.v)};
+    case Op::Atan: return {v, a.d / (1 + a.v * a.v)};
+    case Op::Sinh: return {v, std::cosh(a.v) * a.d};
+    case Op::Cosh: return {v, std::sinh(a.v) * a.d};
+    case Op::Tanh: return {v, (1 - v * v) * a.d};
+    case Op::Exp: return {v, v * a.d};
+    case Op::Log: return {v, a.d / a.v};
+    case Op::Log10: return {v, a.d / (a.v * 2.302585092994046)};
+    case Op::Sqrt: return {v, a.d / (2 * v)};
+    case Op::Abs: return {v, (a.v < 0 ? -a.d : a.d)};
+    // Steps are flat wherever they have a slope at all.
+    case Op::Floor:
+    case Op::Ceil:
+    case Op::Sign: return {v, 0};
+    default: return {v, a.d};
+    }
+}
+
+Dual dual2(Op op, Dual a, Dual b) {
+    double v = apply2(op, a.v, b.v);
+    switch (op) {
+    case Op::Add: return {v, a.d + b.d};
+    case Op::Sub: return {v, a.d - b.d};
+    case Op::Mul: return {v, a.d * b.v + a.v * b.d};
+    case Op::Div: return {v, (a.d * b.v - a.v * b.d) / (b.v * b.v)};
+    case Op::Pow: {
+        // The power rule needs no logarithm, so negative bases with constant exponents
+        // keep their slope; a varying exponent adds the logarithmic term.
+        double d = 0;
+        if (a.d != 0) d = b.v * std::pow(a.v, b.v - 1) * a.d;
+        if (b.d != 0) d += v * std::log(a.v) * b.d;
+        return {v, d};
+    }
+    case Op::Min: return b.v < a.v ? b : Dual{v, a.d};
+    case Op::Max: return b.v > a.v ? b : Dual{v, a.d};
+    default: return {v, 0}; // comparisons and logic are flat
+    }
+}
+
+bool isUnary(Op op) { return op == Op::Neg || (op >= Op::Sin && op <= Op::Sign); }
+
+// ---- Parsing into a tree -------------------------------------------------------------
+
+struct Node {
+    enum Kind { Number, X, Mu, Unary, Binary, Choice } kind;
+    explicit Node(Kind k) : kind(k) {}
+    Op op = Op::Const;
+    double number = 0;
+    std::unique_ptr<Node> a, b, c;
+};
+using NodePtr = std::unique_ptr<Node>;
+
+NodePtr leaf(Node::Kind k, double number = 0) {
+    NodePtr n(new Node(k));
+    n->number = number;
+    return n;
+}
+
+NodePtr unary(Op op, NodePtr a) {
+    NodePtr n(new Node(Node::Unary));
+    n->op = op;
+    n->a = std::move(a);
+    return n;
+}
+
+NodePtr binary(Op op, NodePtr a, NodePtr b) {
+    NodePtr n(new Node(Node::Binary));
+    n->op = op;
+    n->a = std::move(a);
+    n->b = std::move(b);
+    return n;
+}
+
+class Parser {
+public:
+    explicit Parser(const std::string& text) : s_(text) {}
+
+    NodePtr parse() {
+        skipBlanks();
+        if (pos_ >= s_.size()) return fail("The formula is empty", 1);
+        NodePtr n = choice();
+        if (!n) return nullptr;
+        skipBlanks();
+        if (pos_ < s_.size()) return unexpected();
+        return n;
+    }
+
+    std::string message;
+    int position = 0;
+
+private:
+    NodePtr fail(const std::string& what, std::size_t at) {
+        if (message.empty()) {
+            position = static_cast<int>(at);
+            message = what + " at position " + std::to_string(at);
+        }
+        return nullptr;
+    }
+
+    NodePtr unexpected() {
+        std::size_t at = pos_ + 1;
+        if (pos_ >= s_.size()) return fail("The formula ends too soon", at);
+        unsigned char c = static_cast<unsigned char>(s_[pos_]);
+        if (c < 0x20 || c == 0x7F) {
+            char code[8];
+            std::snprintf(code, sizeof code, "0x%02X", c);
+            return fail(std::string("Unexpected character (code ") + code + ")", at);
+        }
+        return fail(std::string("Unexpected \"") + s_[pos_] + "\"", at);
+    }
+
+    void skipBlanks() {
+        while (pos_ < s_.size() && (s_[pos_] == ' ' || s_[pos_] == '\t')) ++pos_;
+    }
+
+    // Takes the operator text when it comes next (and not as the start of a longer one).
+    bool accept(const char* op) {
+        skipBlanks();
+        std::size_t n = std::char_traits<char>::length(op);
+        if (s_.compare(pos_, n, op) != 0) return false;
+        // "<" must not take the first half of "<=", "=" alone is no operator.
+        if (n == 1 && (op[0] == '<' || op[0] == '>') && pos_ + 1 < s_.size() && s_[pos_ + 1] == '=')
+            return false;
+        pos_ += n;
+        return true;
+    }
+
+    struct Deeper {
+        Parser& p;
+        explicit Deeper(Parser& parser) : p(parser) { ++p.depth_; }
+        ~Deeper() { --p.depth_; }
+    };
+
+    NodePtr choice() {
+        Deeper guard(*this);
+        if (depth_ > kMaxNesting) return fail("The formula is nested too deeply", pos_ + 1);
+        NodePtr cond = orExpr();
+        if (!cond) return nullptr;
+        if (!accept("?")) return cond;
+        NodePtr yes = choice();
+        if (!yes) return nullptr;
+        if (!accept(":")) {
+            skipBlanks();
+            return fail("Expected \":\" of \"? :\"", pos_ + 1);
+        }
+        NodePtr no = choice();
+        if (!no) return nullptr;
+        NodePtr n(new Node(Node::Choice));
+        n->a = std::move(cond);
+        n->b = std::move(yes);
+        n->c = std::move(no);
+        return n;
+    }
+
+    template <typename Next>
+    NodePtr leftChain(Next next, std::initializer_list<std::pair<const char*, Op>> ops) {
+        NodePtr left = (this->*next)();
+        while (left) {
+            bool found = false;
+            for (const auto& [text, op] : ops) {
+                if (!accept(text)) continue;
+                NodePtr right = (this->*next)();
+                if (!right) return nullptr;
+                left = binary(op, std::move(left), std::move(right));
+                found = true;
+                break;
+            }
+            if (!found) break;
+        }
+        return left;
+    }
+
+    NodePtr orExpr() { return leftChain(&Parser::andExpr, {{"||", Op::Or}}); }
+    NodePtr andExpr() { return leftChain(&Parser::equality, {{"&&", Op::And}}); }
+    NodePtr equality() { return leftChain(&Parser::relation, {{"==", Op::Eq}, {"!=", Op::Ne}}); }
+    NodePtr relation() {
+        return leftChain(&Parser::sum, {{"<=", Op::Le}, {">=", Op::Ge}, {"<", Op::Lt}, {">", Op::Gt}});
+    }
+    NodePtr sum() { return leftChain(&Parser::product, {{"+", Op::Add}, {"-", Op::Sub}}); }
+    NodePtr product() { return leftChain(&Parser::signed_, {{"*", Op::Mul}, {"/", Op::Div}}); }
+
+    NodePtr signed_() {
+        Deeper guard(*this);
+        if (depth_ > kMaxNesting) return fail("The formula is nested too deeply", pos_ + 1);
+        if (accept("-")) {
+            NodePtr a = signed_();
+            return a ? unary(Op::Neg, std::move(a)) : nullptr;
+        }
+        if (accept("+")) return signed_();
+        return power();
+    }
+
+    NodePtr power() {
+        NodePtr base = primary();
+        if (!base || !accept("^")) return base;
+        NodePtr exponent = signed_();
+        return exponent ? binary(Op::Pow, std::move(base), std::move(exponent)) : nullptr;
+    }
+
+    static bool isNameStart(unsigned char c) {
+        return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '_' || c == 0xB5 || c == 0xB9;
+    }
+    static bool isNamePart(unsigned char c) { return isNameStart(c) || (c >= '0' && c <= '9'); }
+    static bool isDigit(char c) { return c >= '0' && c <= '9'; }
+
+    NodePtr number() {
+        std::size_t start = pos_;
+        while (pos_ < s_.size() && isDigit(s_[pos_])) ++pos_;
+        if (pos_ < s_.size() && s_[pos_] == '.') {
+            ++pos_;
+            while (pos_ < s_.size() && isDigit(s_[pos_])) ++pos_;
+        }
+        if (pos_ == start + 1 && s_[start] == '.') return fail("A lone \".\" is not a number", start + 1);
+        if (pos_ < s_.size() && (s_[pos_] == 'e' || s_[pos_] == 'E')) {
+            std::size_t e = pos_ + 1;
+            if (e < s_.size() && (s_[e] == '+' || s_[e] == '-')) ++e;
+            // "2e" followed by no digits is the number 2 and the constant e multiplied
+            // nowhere: call it what it is.
+            if (e >= s_.size() || !isDigit(s_[e])) return fail("The exponent of this number has no digits", start + 1);
+            pos_ = e;
+            while (pos_ < s_.size() && isDigit(s_[pos_])) ++pos_;
+        }
+        double v = 0;
+        auto [end, ec] = std::from_chars(s_.data() + start, s_.data() + pos_, v);
+        if (ec == std::errc::result_out_of_range) {
+            // Beyond the doubles: as large as it can be, or zero.
+            bool tiny = false;
+            for (std::size_t i = start; i < pos_; ++i)
+                if ((s_[i] == 'e' || s_[i] == 'E') && i + 1 < pos_ && s_[i + 1] == '-') tiny = true;
+            v = tiny ? 0 : HUGE_VAL;
+        } else if (ec != std::errc() || end != s_.data() + pos_) {
+            return fail("Malformed number", start + 1);
+        }
+        return leaf(Node::Number, v);
+    }
+
+    NodePtr primary() {
+        skipBlanks();
+        if (pos_ >= s_.size()) return fail("Expected a number, a name or \"(\"; the formula ends too soon", pos_ + 1);
+        unsigned char c = static_cast<unsigned char>(s_[pos_]);
+        if (isDigit(static_cast<char>(c)) || c == '.') return number();
+        if (c == '(') {
+            std::size_t open = pos_ + 1;
+            ++pos_;
+            NodePtr inner = choice();
+            if (!inner) return nullptr;
+            if (!accept(")")) {
+                skipBlanks();
+                if (pos_ >= s_.size()) return fail("The \"(\" here is never closed", open);
+                return fail("Expected \")\"", pos_ + 1);
+            }
+            return inner;
+        }
+        if (!isNameStart(c)) {
+            if (c == ')' || c == '*' || c == '/' || c == '^' || c == '<' || c == '>' || c == '=' ||
+                c == '&' || c == '|' || c == '?' || c == ':' || c == ',' || c == '!')
+                return fail(std::string("Expected a number, a name or \"(\" before \"") + s_[pos_] + "\"",
+                            pos_ + 1);
+            return unexpected();
+        }
+        std::size_t start = pos_;
+        while (pos_ < s_.size() && isNamePart(static_cast<unsigned char>(s_[pos_]))) ++pos_;
+        std::string name = s_.substr(start, pos_ - start);
+        if (name == "\xB5") name = "mu";
+        if (name == "\xB9") name = "pi";
+        if (name == "x") return leaf(Node::X);
+        if (name == "mu") return leaf(Node::Mu);
+        if (name == "pi") return leaf(Node::Number, 3.141592653589793);
+        if (name == "e") return leaf(Node::Number, 2.718281828459045);
+        const Function* f = findFunction(name);
+        if (!f) return fail("Unknown name \"" + name + "\"", start + 1);
+        if (!accept("(")) return fail("\"" + name + "\" needs its argument in parentheses", start + 1);
+        std::vector<NodePtr> args;
+        skipBlanks();
+        if (!accept(")")) {
+            for (;;) {
+                NodePtr arg = choice();
+                if (!arg) return nullptr;
+                args.push_back(std::move(arg));
+                if (accept(")")) break;
+                if (!accept(",")) {
+                    skipBlanks();
+                    if (pos_ >= s_.size()) return fail("The \"(\" of \"" + name + "\" is never closed", start + 1);
+                    return fail("Expected \",\" or \")\"", pos_ + 1);
+                }
+            }
+        }
+        if (static_cast<int>(args.size()) != f->arity)
+            return fail("\"" + name + "\" takes " + std::to_string(f->arity) +
+                            (f->arity == 1 ? " argument" : " arguments") + ", not " + std::to_string(args.size()),
+                        start + 1);
+        if (f->arity == 1) return unary(f->op, std::move(args[0]));
+        return binary(f->op, std::move(args[0]), std::move(args[1]));
+    }
+
+    const std::string& s_;
+    std::size_t pos_ = 0;
+    int depth_ = 0;
+};
+
+// Parts that depend on neither x nor mu become numbers once, here.
+void fold(NodePtr& n) {
+    if (n->a) fold(n->a);
+    if (n->b) fold(n->b);
+    if (n->c) fold(n->c);
+    auto isNumber = [](const NodePtr& p) { return p && p->kind == Node::Number; };
+    switch (n->kind) {
+    case Node::Unary:
+        if (isNumber(n->a)) n = leaf(Node::Number, apply1(n->op, n->a->number));
+        break;
+    case Node::Binary:
+        if (isNumber(n->a) && isNumber(n->b)) n = leaf(Node::Number, apply2(n->op, n->a->number, n->b->number));
+        break;
+    case Node::Choice:
+        if (isNumber(n->a)) {
+            NodePtr keep = std::move(n->a->number != 0 ? n->b : n->c);
+            n = std::move(keep);
+        }
+        break;
+    default: break;
+    }
+}
+
+} // namespace
+
+class Compiler {
+public:
+    explicit Compiler(Program& p) : p_(p) {}
+
+    void emit(const Node& n) {
+        switch (n.kind) {
+        case Node::Number:
+            p_.consts_.push_back(n.number);
+            push(Op::Const, static_cast<std::int32_t>(p_.consts_.size() - 1), +1);
+            break;
+        case Node::X: push(Op::X, 0, +1); break;
+        case Node::Mu: push(Op::Mu, 0, +1); break;
+        case Node::Unary:
+            emit(*n.a);
+            push(n.op, 0, 0);
+            break;
+        case Node::Binary:
+            emit(*n.a);
+            emit(*n.b);
+            push(n.op, 0, -1);
+            break;
+        case Node::Choice: {
+            emit(*n.a);
+            std::size_t skipYes = p_.code_.size();
+            push(Op::JumpIfFalse, 0, -1);
+            emit(*n.b);
+            std::size_t skipNo = p_.code_.size();
+            push(Op::Jump, 0, 0);
+            --depth_; // only one branch leaves its value
+            p_.code_[skipYes].arg = static_cast<std::int32_t>(p_.code_.size());
+            emit(*n.c);
+            p_.code_[skipNo].arg = static_cast<std::int32_t>(p_.code_.size());
+            break;
+        }
+        }
+    }
+
+private:
+    void push(Op op, std::int32_t arg, int change) {
+        p_.code_.push_back(Instr{op, arg});
+        depth_ += change;
+        if (depth_ > p_.depth_) p_.depth_ = depth_;
+    }
+
+    Program& p_;
+    int depth_ = 0;
+};
+
+Result compile(const std::string& text) {
+    Result r;
+    Parser parser(text);
+    NodePtr tree = parser.parse();
+    if (!tree) {
+        r.message = parser.message;
+        r.position = parser.position;
+        return r;
+    }
+    fold(tree);
+    Compiler(r.program).emit(*tree);
+    if (r.program.depth() > kMaxStack) {
+        r.program = Program();
+        r.message = "The formula is too long to evaluate";
+        r.position = 1;
+        return r;
+    }
+    r.ok = true;
+    return r;
+}
+
+double Program::value(double x, double mu) const {
+    std::array<double, kMaxStack> stack;
+    int sp = 0;
+    const std::size_t n = code_.size();
+    for (std::size_t pc = 0; pc < n; ++pc) {
+        const Instr& in = code_[pc];
+        switch (in.op) {
+        case Op::Const: stack[sp++] = consts_[static_cast<std::size_t>(in.arg)]; break;
+        case Op::X: stack[sp++] = x; break;
+        case Op::Mu: stack[sp++] = mu; break;
+        case Op::JumpIfFalse:
+            if (stack[--sp] == 0) pc = static_cast<std::size_t>(in.arg) - 1;
+            break;
+        case Op::Jump: pc = static_cast<std::size_t>(in.arg) - 1; break;
+        case Op::Add: --sp; stack[sp - 1] += stack[sp]; break;
+        case Op::Sub: --sp; stack[sp - 1] -= stack[sp]; break;
+        case Op::Mul: --sp; stack[sp - 1] *= stack[sp]; break;
+        case Op::Div: --sp; stack[sp - 1] /= stack[sp]; break;
+        default:
+            if (isUnary(in.op)) {
+                stack[sp - 1] = apply1(in.op, stack[sp - 1]);
+            } else {
+                --sp;
+                stack[sp - 1] = apply2(in.op, stack[sp - 1], stack[sp]);
+            }
+            break;
+        }
+    }
+    return sp > 0 ? stack[0] : 0;
+}
+
+void Program::valueAndSlope(double x, double mu, double& value, double& slope) const {
+    std::array<Dual, kMaxStack> stack;
+    int sp = 0;
+    const std::size_t n = code_.size();
+    for (std::size_t pc = 0; pc < n; ++pc) {
+        const Instr& in = code_[pc];
+        switch (in.op) {
+        case Op::Const: stack[sp++] = Dual{consts_[static_cast<std::size_t>(in.arg)], 0}; break;
+        case Op::X: stack[sp++] = Dual{x, 1}; break;
+        case Op::Mu: stack[sp++] = Dual{mu, 0}; break;
+        case Op::JumpIfFalse:
+            if (stack[--sp].v == 0) pc = static_cast<std::size_t>(in.arg) - 1;
+            break;
+        case Op::Jump: pc = static_cast<std::size_t>(in.arg) - 1; break;
+        default:
+            if (isUnary(in.op)) {
+                stack[sp - 1] = dual1(in.op, stack[sp - 1]);
+            } else {
+                --sp;
+                stack[sp - 1] = dual2(in.op, stack[sp - 1], stack[sp]);
+            }
+            break;
+        }
+    }
+    value = sp > 0 ? stack[0].v : 0;
+    slope = sp > 0 ? stack[0].d : 0;
+}
+
+} // namespace expression

@@ -1,0 +1,57 @@
+// A map typed as a formula of x and mu: compiled once into a small stack program that
+// gives the value and, exactly, the slope in x (forward-mode differentiation).
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace expression {
+
+enum class Op : std::uint8_t {
+    Const, X, Mu,
+    Add, Sub, Mul, Div, Pow, Neg,
+    Lt, Le, Gt, Ge, Eq, Ne, And, Or,
+    JumpIfFalse, Jump,
+    Sin, Cos, Tan, Asin, Acos, Atan, Sinh, Cosh, Tanh, Exp, Log, Log10, Sqrt, Abs, Floor, Ceil, Sign,
+    Min, Max,
+};
+
+struct Instr {
+    Op op;
+    std::int32_t arg; // the constant's index, or a jump's target
+};
+
+class Program {
+public:
+    // f(x) at this mu.
+    double value(double x, double mu) const;
+    // f(x) and f'(x) at this mu. Where the formula is piecewise, the slope is that of
+    // the piece that gives the value.
+    void valueAndSlope(double x, double mu, double& value, double& slope) const;
+
+    bool empty() const { return code_.empty(); }
+    int depth() const { return depth_; }
+    std::size_t size() const { return code_.size(); }
+    // True when the program no longer depends on x or mu at all (folded to a number).
+    bool isConstant() const { return code_.size() == 1 && code_[0].op == Op::Const; }
+
+private:
+    friend class Compiler;
+    std::vector<Instr> code_;
+    std::vector<double> consts_;
+    int depth_ = 0;
+};
+
+struct Result {
+    bool ok = false;
+    Program program;
+    std::string message; // what is wrong, with its position; empty when ok
+    int position = 0;    // 1-based character where the fault lies
+};
+
+// Compiles MacRoman text (µ 0xB5 stands for mu, π 0xB9 for pi). Numbers are always
+// written with a point, whatever the locale.
+Result compile(const std::string& text);
+
+} // namespace expression

@@ -1,0 +1,91 @@
+// The map typed as a formula: the same arithmetic shape as the seven built-in maps.
+#include "Map.h"
+
+#include <cmath>
+#include <cstring>
+
+namespace {
+
+// Cells of the grid on which xCrit looks for the slope's change of sign.
+constexpr int kCritCells = 2000;
+
+} // namespace
+
+formula::formula(const std::string& text, expression::Program program, double xLo, double xHi,
+                 double muLo, double muHi, double mu0)
+    : text_(text), program_(std::move(program)) {
+    xMin = xLo;
+    xMax = xHi;
+    muMin = muLo;
+    muMax = muHi;
+    mu = mu0;
+    std::string title = "f(x) = " + text + ",";
+    std::strncpy(name, title.c_str(), sizeof name - 1);
+    name[sizeof name - 1] = '\0';
+}
+
+double formula::f(double x) {
+    for (std::int32_t k = n; k > 0; --k) x = program_.value(x, mu);
+    return x;
+}
+
+double formula::df(double x) {
+    // As for the built-in maps: the slope is taken at each image x_1 to x_n, so one
+    // evaluation gives both the next image and the slope at the present one.
+    if (n <= 0) return 0.0 / static_cast<double>(n);
+    double sum = 0, value = 0, slope = 0;
+    x = program_.value(x, mu);
+    for (std::int32_t k = n; k > 0; --k) {
+        program_.valueAndSlope(x, mu, value, slope);
+        sum += std::log(std::fabs(slope));
+        x = value;
+    }
+    return sum / static_cast<double>(n);
+}
+
+double formula::xCrit() {
+    const double lo = xMin, hi = xMax, middle = lo + (hi - lo) * 0.5;
+    if (!(lo < hi) || !std::isfinite(lo) || !std::isfinite(hi)) return middle;
+    auto slope = [this](double x) {
+        double v = 0, d = 0;
+        program_.valueAndSlope(x, mu, v, d);
+        return d;
+    };
+    // The sign change nearest to the middle, found on a fine grid.
+    double bestA = 0, bestB = 0, bestDistance = INFINITY;
+    double a = lo, da = slope(a);
+    for (int i = 1; i <= kCritCells; ++i) {
+        double b = i == kCritCells ? hi : lo + (hi - lo) * i / kCritCells;
+        double db = slope(b);
+        bool change = (da < 0 && db >= 0) || (da > 0 && db <= 0) || da == 0;
+        if (change) {
+            double at = da == 0 ? a : (a + b) / 2;
+            double distance = std::fabs(at - middle);
+            if (distance < bestDistance) {
+                bestDistance = distance;
+                bestA = a;
+                bestB = da == 0 ? a : b;
+            }
+        }
+        a = b;
+        da = db;
+    }
+    if (bestDistance == INFINITY) return middle;
+    // Bisection down to neighbouring doubles.
+    double sa = slope(bestA);
+    if (sa == 0) return bestA;
+    for (int i = 0; i < 200; ++i) {
+        double m = bestA + (bestB - bestA) / 2;
+        if (m <= bestA || m >= bestB) break;
+        double sm = slope(m);
+        if (sm == 0) return m;
+        if ((sm < 0) == (sa < 0)) {
+            bestA = m;
+            sa = sm;
+        } else {
+            bestB = m;
+        }
+    }
+    double sb = slope(bestB);
+    return std::fabs(sa) <= std::fabs(sb) ? bestA : bestB;
+}
