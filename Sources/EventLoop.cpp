@@ -136,6 +136,13 @@ void MakeGlobalRegion(RgnHandle rgn, WindowRef window) {
     OffsetRgn(rgn, origin.h, origin.v);
 }
 
+CCrsrHandle zoomCursor(short id) {
+    static CCrsrHandle zoomIn = nullptr, zoomOut = nullptr;
+    CCrsrHandle& kept = id == 128 ? zoomIn : zoomOut;
+    if (!kept) kept = GetCCursor(id);
+    return kept;
+}
+
 void MaintainCursor(Point where) {
     Rect desk;
     GetRegionBounds(GetGrayRgn(), &desk);
@@ -173,7 +180,7 @@ void MaintainCursor(Point where) {
     if (PtInRgn(where, cursorRgn)) {
         if (kind == plotWindow) {
             if (gScaleOn == 1 || gScaleOn == 2)
-                SetCCursor(GetCCursor(static_cast<short>(gScaleOn == 1 ? 128 : 129)));
+                SetCCursor(zoomCursor(static_cast<short>(gScaleOn == 1 ? 128 : 129)));
             else
                 SetThemeCursor(kThemeCrossCursor);
         } else if (kind == consoleWindow) {

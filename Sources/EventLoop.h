@@ -12,6 +12,9 @@ void DoOSEvent(EventRecord event);
 void mouseDownEvent(EventRecord event);
 void keyDownEvent(char ch);
 void MaintainCursor(Point where);
+// Colour cursor 128 (zoom in) or 129 (zoom out), read once and kept for the whole run:
+// the cursor is set on every mouse movement, and a fresh copy each time would pile up.
+CCrsrHandle zoomCursor(short id);
 void MakeGlobalRegion(RgnHandle rgn, WindowRef window);
 void doInstallAEHandlers();
 OSErr doHasGotRequiredParams(const AppleEvent* event);

@@ -100,11 +100,11 @@ void doWindow(int item) {
         break;
     case 8:
         gScaleOn = 1;
-        SetCCursor(GetCCursor(128));
+        SetCCursor(zoomCursor(128));
         break;
     case 9:
         gScaleOn = 2;
-        SetCCursor(GetCCursor(129));
+        SetCCursor(zoomCursor(129));
         break;
     case 12:
     case 13:
