@@ -12,9 +12,8 @@ void DoOSEvent(EventRecord event);
 void mouseDownEvent(EventRecord event);
 void keyDownEvent(char ch);
 void MaintainCursor(Point where);
-// Colour cursor 128 (zoom in) or 129 (zoom out), read once and kept for the whole run:
-// the cursor is set on every mouse movement, and a fresh copy each time would pile up.
-CCrsrHandle zoomCursor(short id);
+// Shows the colour cursor of zoom mode 1 or 2; each is loaded once and kept.
+void showZoomCursor(long mode);
 void MakeGlobalRegion(RgnHandle rgn, WindowRef window);
 void doInstallAEHandlers();
 OSErr doHasGotRequiredParams(const AppleEvent* event);

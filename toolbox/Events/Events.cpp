@@ -1,5 +1,7 @@
 #include "Events/EventQueue.h"
 
+#include "QuickDraw/Port.h"
+
 #include "Windows/Compositor.h"
 #include "Windows/WindowRecord.h"
 
@@ -151,15 +153,29 @@ void tb::postEvent(const EventRecord& event) {
     gQueue.push_back(e);
 }
 
+namespace {
+// The program handled an event since it last waited: it may have drawn.
+bool gProgramTurn = true;
+
+Boolean handOver() {
+    gProgramTurn = true;
+    return true;
+}
+} // namespace
+
 Boolean WaitNextEvent(EventMask mask, EventRecord* event, UInt32 sleep, RgnHandle mouseRgn) {
     EventRecord scratch;
     if (!event) event = &scratch;
+    if (gProgramTurn) {
+        tb::noteProgramRan(true);
+        gProgramTurn = false;
+    }
     tb::screen::present();
-    if (take(mask, event)) return true;
+    if (take(mask, event)) return handOver();
     if (activateEvent(mask, event) || updateEvent(mask, event) || mouseMovedEvent(mask, event, mouseRgn))
-        return true;
+        return handOver();
     if (tb::host()) tb::host()->pump(tb::PumpMode::idle, sleep);
-    if (take(mask, event)) return true;
+    if (take(mask, event)) return handOver();
     *event = makeEvent(nullEvent, 0);
     return false;
 }
@@ -196,18 +212,23 @@ void GetKeys(KeyMap keys) {
     }
     std::memcpy(keys, map, 16);
     // Long computations poll the keys; let what they draw show meanwhile.
+    tb::noteProgramRan(false);
     tb::screen::presentThrottled();
 }
 
 Boolean Button() {
     if (!tb::host()) return false;
+    tb::noteProgramRan(false);
     tb::screen::present();
     tb::host()->pump(tb::PumpMode::tracking, 0);
-    return tb::host()->button();
+    // A loop waiting for a press would wait for ever once the script has run out: the
+    // end of input counts as the press it waits for.
+    return tb::host()->button() || tb::host()->inputEnded();
 }
 
 Boolean StillDown() {
     if (!tb::host()) return false;
+    tb::noteProgramRan(false);
     tb::screen::present();
     tb::host()->pump(tb::PumpMode::tracking, 0);
     return tb::host()->button() && !pending(mUpMask) && !tb::host()->inputEnded();
@@ -275,6 +296,7 @@ OSStatus TrackMouseLocation(GrafPtr port, Point* outPt, MouseTrackingResult* res
         if (at.h != gTrackAt.h || at.v != gTrackAt.v)
             return finish(at, down ? kMouseTrackingMouseDragged : kMouseTrackingMouseMoved);
         if (h->inputEnded()) return finish(at, kMouseTrackingMouseUp);
+        tb::noteProgramRan(false);
         tb::screen::present();
         h->pump(tb::PumpMode::tracking, 1);
     }

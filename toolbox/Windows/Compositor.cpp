@@ -76,16 +76,19 @@ OpaqueGrafPtr* compose() {
 void present(bool force) {
     Host* h = host();
     if (!h || !h->wantsFrames()) return;
+    // GL windows are read back and recomposed only when their context may have drawn.
     bool gl = std::any_of(wm::windowList().begin(), wm::windowList().end(),
-                          [](WindowRef w) { return w->visible && w->port.glAttachment; });
+                          [](WindowRef w) { return w->visible && portNeedsSync(&w->port); });
     UInt32 t = now();
     bool due = force || qd::screenGeneration() != gPresentedGeneration ||
                (gl && t - gPresentedTicks >= 2);
     if (!due) return;
     OpaqueGrafPtr* s = compose();
     gPresentedGeneration = qd::screenGeneration();
-    gPresentedTicks = t;
     h->present(s->pixels.data(), s->width, s->height);
+    // Counted from the end of the work: where composing takes longer than the throttle's
+    // interval, a long drawing that polls the keys still gets time to draw between frames.
+    gPresentedTicks = now();
 }
 
 void presentThrottled() {
