@@ -260,9 +260,20 @@ FormatStatus StringToExtended(ConstStr255Param source, const NumFormatString* my
     significantExp = significantExp == std::string::npos ? 0 : expDigits.size() - significantExp;
     if (significantExp > c.expPlaces) return fFormatOverflow;
 
-    std::string normal = (negative ? "-" : "") + (intDigits.empty() ? "0" : intDigits);
-    if (!fracDigits.empty()) normal += "." + fracDigits;
-    if (hasExp) normal += std::string("e") + (expNegative ? "-" : "+") + expDigits;
+    // Appended piece by piece: prefixing a temporary string makes GCC 12 at -O3 see an
+    // overlapping copy that cannot happen.
+    std::string normal;
+    if (negative) normal += '-';
+    normal += intDigits.empty() ? std::string("0") : intDigits;
+    if (!fracDigits.empty()) {
+        normal += '.';
+        normal += fracDigits;
+    }
+    if (hasExp) {
+        normal += 'e';
+        normal += expNegative ? '-' : '+';
+        normal += expDigits;
+    }
     long double value = strtold_l(normal.c_str(), nullptr, cLocale());
     tb::longDoubleToX80(value, x);
 

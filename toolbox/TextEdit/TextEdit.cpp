@@ -209,9 +209,17 @@ void afterEdit(TEObject& o) {
 bool replaceSelection(TEObject& o, const char* text, long length) {
     TERec& r = *o.rec;
     if (length < 0) return false;
+    if (!text) length = 0;
     long keep = long(o.text.size()) - (r.selEnd - r.selStart);
     if (keep + length > teMaxLength) return false;
-    o.text.replace(std::size_t(r.selStart), std::size_t(r.selEnd - r.selStart), text ? text : "", std::size_t(length));
+    // Built afresh rather than replaced in place, so text taken from the record itself is
+    // safe too; GCC 12 at -O3 also reports a false overlap for the in-place form.
+    std::string next;
+    next.reserve(std::size_t(keep + length));
+    next.append(o.text, 0, std::size_t(r.selStart));
+    if (length) next.append(text, std::size_t(length));
+    next.append(o.text, std::size_t(r.selEnd), std::string::npos);
+    o.text.swap(next);
     r.selStart = r.selEnd = short(r.selStart + length);
     return true;
 }

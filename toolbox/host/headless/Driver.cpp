@@ -14,15 +14,55 @@
 
 namespace tb {
 namespace {
+const char kUsage[] =
+    "usage: ilvaron-script [--screen WxH] [--gestalt SELECTOR=VALUE] [--fail glcontext|menubar|memory] < script\n";
+
 int usage(std::ostream& err, const std::string& why) {
-    err << "ilvaron-script: " << why << "\n"
-              << "usage: ilvaron-script [--screen WxH] [--gestalt SELECTOR=VALUE] [--fail glcontext|menubar|memory] < script\n";
+    err << "ilvaron-script: " << why << "\n" << kUsage;
     return 2;
 }
+
+const char kHelp[] =
+    "Runs Ilvaron without a window, on a screen in memory, reading one command a line\n"
+    "from standard input; at the end of the script the program is asked to quit.\n"
+    "\n"
+    "Options:\n"
+    "  --screen WxH               the screen's size (default 1280x1024)\n"
+    "  --gestalt SELECTOR=VALUE   answer a system query (vers, sysv, qd) with VALUE or 'error'\n"
+    "  --fail WHAT                make the next glcontext, menubar or memory request fail\n"
+    "  --help                     show this text\n"
+    "\n"
+    "Input lines (coordinates are screen pixels; MOD is cmd shift option control):\n"
+    "  key NAME [MOD...]          one key: a character, or space return enter escape tab\n"
+    "                             backspace delete left right up down\n"
+    "  type TEXT                  one key press per character\n"
+    "  click X Y [MOD...]         press and release the mouse\n"
+    "  drag X1 Y1 X2 Y2 [MOD...]  press, move in steps, release\n"
+    "  down X Y [MOD...] | move X Y | up X Y\n"
+    "  hold KEY... | release KEY...   keys held down without key events\n"
+    "  choose MENU ITEM           pick a menu item by its numbers (choose 134 8: Zoom In)\n"
+    "  wait TICKS                 let time pass (60 ticks a second)\n"
+    "  quit                       the Quit command\n"
+    "\n"
+    "Output lines:\n"
+    "  print console|windows|dialog|menus|cursor|clipboard\n"
+    "  pixel X Y                  the colour of one screen pixel\n"
+    "  shot FILE                  the whole screen as a PNG\n"
+    "  save plot FILE             the front-most plot window's content as a PNG\n"
+    "  echo TEXT\n"
+    "\n"
+    "'#' starts a comment; a word with blanks goes in double quotes. A line that cannot be\n"
+    "carried out stops the script with its line number on standard error and status 2.\n"
+    "The last line printed is 'exit: STATUS', the program's exit status.\n";
 } // namespace
 
 int runScripted(int argc, char** argv, int (*programMain)()) {
     std::vector<std::string> options(argv + 1, argv + argc);
+    for (const std::string& o : options)
+        if (o == "--help" || o == "-h") {
+            std::cout << kUsage << "\n" << kHelp;
+            return 0;
+        }
     std::string script((std::istreambuf_iterator<char>(std::cin)), std::istreambuf_iterator<char>());
     return headless::runScript(options, script, std::cout, std::cerr, programMain);
 }

@@ -299,6 +299,25 @@ int hexDigit(char c) {
     if (c >= 'A' && c <= 'F') return c - 'A' + 10;
     return -1;
 }
+// Script text as a person can read it in a message: control bytes escaped, a runaway
+// line cut short.
+std::string readable(const std::string& text) {
+    const std::size_t limit = 200;
+    std::string shown;
+    for (unsigned char c : text.substr(0, limit)) {
+        if (c < 0x20 || c == 0x7F) {
+            static const char hex[] = "0123456789abcdef";
+            shown += "\\x";
+            shown += hex[c >> 4];
+            shown += hex[c & 15];
+        } else {
+            shown += char(c);
+        }
+    }
+    if (text.size() > limit) shown += "... (" + std::to_string(text.size()) + " bytes)";
+    return shown;
+}
+
 } // namespace
 
 bool unescapeClipboardText(const std::string& text, std::string& out) {
@@ -329,7 +348,7 @@ bool unescapeClipboardText(const std::string& text, std::string& out) {
 }
 
 void HeadlessHost::badLine(const std::string& line, const std::string& why) {
-    err_ << "ilvaron-script: line " << next_ << ": " << why << ": " << line << "\n";
+    err_ << "ilvaron-script: line " << next_ << ": " << readable(why) << ": " << readable(line) << "\n";
     err_.flush();
     exitProgram(2);
 }
@@ -498,6 +517,22 @@ bool HeadlessHost::handleLine(const std::string& line) {
         need(1);
         OpaqueGrafPtr* s = screen::compose();
         if (!writePng(w[0], s->pixels.data(), s->width, s->height)) badLine(line, "cannot write " + w[0]);
+        return true;
+    }
+    if (cmd == "save" && !w.empty() && w[0] == "plot") {
+        need(2);
+        if (w.size() > 2) badLine(line, "too many arguments");
+        WindowRef plot = nullptr;
+        for (WindowRef win : wm::windowList())
+            if (win->visible && std::strcmp(driver::windowKindName(win), "plot") == 0) {
+                plot = win;
+                break;
+            }
+        if (!plot) badLine(line, "no plot window");
+        // The content port alone: what GL drew there, without the frame or anything covering it.
+        syncPort(&plot->port);
+        if (!writePng(w[1], plot->port.pixels.data(), plot->port.width, plot->port.height))
+            badLine(line, "cannot write " + w[1]);
         return true;
     }
     if (cmd == "fail") {
