@@ -47,9 +47,13 @@ void MemorySave() {
 }
 
 void Advise(short n) {
-    releaseReserve();
     Str255 message;
     GetIndString(message, 256, n);
+    AdviseText(message);
+}
+
+void AdviseText(ConstStr255Param message) {
+    releaseReserve();
     ParamText(message, kEmpty, kEmpty, kEmpty);
     StopAlert(1280, nullptr);
     MemorySave();

@@ -13,6 +13,8 @@ Rect ScreenBounds();
 void MemorySave();
 // Stop alert 1280 with message n of string list 256, the reserve released meanwhile.
 void Advise(short n);
+// The same alert with a message of the caller's own.
+void AdviseText(ConstStr255Param message);
 // 1 while the key with this virtual key code is down.
 short isPressed(unsigned short keyCode);
 

@@ -1,6 +1,8 @@
 // The parameter dialog built from a printf-like format, and its format parser.
 #pragma once
 
+#include "tb/Types.h"
+
 // The dialog has seven rows; a format's items beyond them are not stored.
 constexpr short kMaxDialogItems = 7;
 
@@ -20,3 +22,21 @@ enum : short {
 // items and returns the number of items; a format with more than seven returns
 // kMaxDialogItems + 1, which no dialog can show.
 short ParseFormat(const char* format, unsigned char (*labels)[256], short* kinds);
+
+// Runs the modal dialog of a format: one row per conversion, each field pre-filled from
+// the pointer that follows the format in the same order (%d short*, %ld SInt32*, %e %f %g
+// float*, %le %lf %lg double*, %s a Pascal string, %m SInt32*; %c, %b and other letters
+// take none). Returns 1 when the user chose OK and every field was read, 0 otherwise.
+SInt32 GetParams(ConstStr255Param title, const char* format, ...);
+
+// The button that ended the last GetParams: 1 OK (also when a field could not be read
+// afterwards), 2 Cancel; 0 before the first.
+short LastParamsButton();
+
+// Creates the parameter dialog from its template at the bottom-right of the screen and
+// returns its full height.
+void OpenDataDialog(int& height);
+
+// A stop alert with message 0 ("Too many items..."), 1 ("Error reading data...") or 2
+// ("Bad Format..."); returns the item that dismissed it.
+short FatalError(short index);

@@ -1,5 +1,6 @@
 #include "CoordinateFrame.h"
 
+#include <algorithm>
 #include <climits>
 #include <cmath>
 #include <utility>
@@ -14,12 +15,20 @@ short saturate16(double v) {
     return static_cast<short>(v);
 }
 
-std::int32_t saturate32(double v) {
-    if (std::isnan(v)) return INT32_MIN;
+std::int32_t saturateVertex(double v) {
+    if (std::isnan(v)) return -kVertexLimit;
     v = std::trunc(v);
-    if (v >= 2147483647.0) return INT32_MAX;
-    if (v <= -2147483648.0) return INT32_MIN;
+    if (v > kVertexLimit) return kVertexLimit;
+    if (v < -kVertexLimit) return -kVertexLimit;
     return static_cast<std::int32_t>(v);
+}
+
+// Every 16-bit window point must also map back to a finite physical point.
+bool usableRange(double lo, double hi) {
+    constexpr double kPixels = 32768;
+    const double span = hi - lo;
+    return std::isfinite(lo) && std::isfinite(hi) && lo < hi && std::isfinite(kPixels / span) &&
+           std::isfinite(std::max(std::fabs(lo), std::fabs(hi)) + span * kPixels);
 }
 
 } // namespace
@@ -35,9 +44,13 @@ vect toPhysical(const Frame& f, Point pt) {
     return vect{pt.h / f.xScale + f.xmin, f.ymax - pt.v / f.yScale};
 }
 
-std::int32_t vertexH(const Frame& f, double x) { return saturate32((x - f.xmin) * f.xScale + 0.5); }
+std::int32_t vertexH(const Frame& f, double x) { return saturateVertex((x - f.xmin) * f.xScale + 0.5); }
 
-std::int32_t vertexV(const Frame& f, double y) { return saturate32((f.ymax - y) * f.yScale + 0.5); }
+std::int32_t vertexV(const Frame& f, double y) { return saturateVertex((f.ymax - y) * f.yScale + 0.5); }
+
+bool usableFrame(double xmin, double xmax, double ymin, double ymax) {
+    return usableRange(xmin, xmax) && usableRange(ymin, ymax);
+}
 
 bool clipToFrameMargin(const Frame& f, vect& a, vect& b) {
     if (!std::isfinite(a.x) || !std::isfinite(a.y) || !std::isfinite(b.x) || !std::isfinite(b.y))

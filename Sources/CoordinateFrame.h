@@ -20,11 +20,20 @@ struct Frame {
 Point toWindow(const Frame& frame, vect p);
 vect toPhysical(const Frame& frame, Point pt);
 
+// Plotted vertices stay within this many pixels of the window's corner: the software
+// rasterizer is exact there, and no window comes anywhere near it.
+constexpr std::int32_t kVertexLimit = 1 << 20;
+
 // A plotted vertex, rounded to the nearest pixel as the plots draw them. Values beyond
-// 32 bits saturate; a NaN gives the most negative value, as the processor's own
-// conversion does, so the vertex still reaches GL.
+// the limit saturate in their own direction, which keeps axis-parallel segments and the
+// one-column steps of the curves where they belong; a NaN gives the most negative
+// value, as the processor's own conversion does, so the vertex still reaches GL.
 std::int32_t vertexH(const Frame& frame, double x);
 std::int32_t vertexV(const Frame& frame, double y);
+
+// True when a frame can be shown: finite bounds, each lower bound below its upper one,
+// and finite, non-zero pixel scales for every window size up to 16-bit coordinates.
+bool usableFrame(double xmin, double xmax, double ymin, double ymax);
 
 // Cuts the segment a-b to the frame widened by one frame size on every side, so both
 // ends convert to window pixels without leaving 16 bits while the visible part stays

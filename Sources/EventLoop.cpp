@@ -184,7 +184,7 @@ void MaintainCursor(Point where) {
     if (PtInRgn(where, cursorRgn)) {
         if (kind == plotWindow) {
             if (gScaleOn == 1 || gScaleOn == 2)
-                SetCCursor(GetCCursor(static_cast<short>(gScaleOn == 1 ? 128 : 129)));
+                showZoomCursor(gScaleOn);
             else
                 SetThemeCursor(kThemeCrossCursor);
         } else if (kind == consoleWindow) {
@@ -198,6 +198,14 @@ void MaintainCursor(Point where) {
         DisposeRgn(outside);
     }
     SetPort(saved);
+}
+
+void showZoomCursor(long mode) {
+    // Cursors are shown after every redraw; loading them each time would leak a copy.
+    static CCrsrHandle cursors[2] = {nullptr, nullptr};
+    CCrsrHandle& cursor = cursors[mode == 1 ? 0 : 1];
+    if (!cursor) cursor = GetCCursor(mode == 1 ? 128 : 129);
+    SetCCursor(cursor);
 }
 
 OSErr doHasGotRequiredParams(const AppleEvent* event) {

@@ -14,6 +14,8 @@ void keyDownEvent(char ch);
 // A turn of the mouse wheel: scrolls the console when it lies under the mouse.
 void wheelEvent(EventRecord event);
 void MaintainCursor(Point where);
+// Shows the colour cursor of zoom mode 1 or 2; each is loaded once and kept.
+void showZoomCursor(long mode);
 void MakeGlobalRegion(RgnHandle rgn, WindowRef window);
 void doInstallAEHandlers();
 OSErr doHasGotRequiredParams(const AppleEvent* event);

@@ -537,6 +537,30 @@ void Program::valueAndSlope(double x, double mu, double& value, double& slope) c
             if (stack[--sp].v == 0) pc = static_cast<std::size_t>(in.arg) - 1;
             break;
         case Op::Jump: pc = static_cast<std::size_t>(in.arg) - 1; break;
+        // The common operations inline: the Lyapunov plot runs this per step.
+        case Op::Add: {
+            --sp;
+            Dual& a = stack[sp - 1];
+            a.v += stack[sp].v;
+            a.d += stack[sp].d;
+            break;
+        }
+        case Op::Sub: {
+            --sp;
+            Dual& a = stack[sp - 1];
+            a.v -= stack[sp].v;
+            a.d -= stack[sp].d;
+            break;
+        }
+        case Op::Mul: {
+            --sp;
+            Dual& a = stack[sp - 1];
+            const Dual& b = stack[sp];
+            a.d = a.d * b.v + a.v * b.d;
+            a.v *= b.v;
+            break;
+        }
+        case Op::Neg: stack[sp - 1] = Dual{-stack[sp - 1].v, -stack[sp - 1].d}; break;
         default:
             if (isUnary(in.op)) {
                 stack[sp - 1] = dual1(in.op, stack[sp - 1]);

@@ -32,18 +32,28 @@ public:
     // Where the base map's derivative vanishes.
     virtual double xCrit();
 
-    // Orbit state and parameter commands; each keeps current = F^time(initial).
-    void setTime(long t);
-    void setTime();
-    void setInitial(double x);
+    // Orbit state and parameter commands; each keeps current = F^time(initial). Those
+    // that answer a bool give false when Command-period stopped the orbit's recomputation:
+    // the map is then left exactly as it was before the call.
+    bool setTime(long t);
+    // The number of iterations from the user; true also when the dialog is cancelled.
+    bool setTime();
+    bool setInitial(double x);
     double getInitial();
     void eraseTransients();
-    void setParameter(double newMu, int newN);
+    bool setParameter(double newMu, int newN);
     void setParameter(int k);
     void setParameter(double d);
     void chooseColor();
     // Draws one more cobweb step at once and advances the orbit by it.
     void iterate(OpaqueWindowPtr* window);
+
+protected:
+    // current = F^time(initial), polling Command-period; false (and current untouched)
+    // when the user stopped it.
+    bool recomputeOrbit();
+
+public:
 
     // The cobweb plot's layers.
     void cobweb(OpaqueWindowPtr* window);
@@ -139,6 +149,9 @@ private:
     std::string text_;
     expression::Program program_;
 };
+
+// The Map menu's item of the typed map, and the map number a plot then has.
+constexpr int kFormulaItem = 9;
 
 // The map of a Map menu item: 1 to 7 in menu order; any other number is the logistic map.
 Map* newMap(int number);

@@ -4,35 +4,72 @@
 #include "Colors.h"
 #include "PlotData.h"
 #include "WindowHelpers.h"
+#include "setValues.h"
 
-void Map::setTime(long t) {
+#include "tb/TextUtils.h"
+
+bool Map::recomputeOrbit() {
+    // Poll about every 65536 steps of the base map, whatever the power of the iterate.
+    const std::int32_t every = n >= 65536 ? 1 : 65536 / (n > 0 ? n : 1);
+    double x = initial;
+    std::int32_t untilPoll = every;
+    for (std::int32_t k = time; k > 0; --k) {
+        x = f(x);
+        if (--untilPoll == 0) {
+            if (userCancel()) return false;
+            untilPoll = every;
+        }
+    }
+    current = x;
+    return true;
+}
+
+bool Map::setTime(long t) {
     // A negative count runs no step instead of about four billion.
     if (t < 0) t = 0;
     if (t > INT32_MAX) t = INT32_MAX;
+    std::int32_t previous = time;
     time = static_cast<std::int32_t>(t);
-    current = initial;
-    for (std::int32_t k = time; k > 0; --k) current = f(current);
+    if (recomputeOrbit()) return true;
+    time = previous;
+    return false;
 }
 
-void Map::setInitial(double x) {
-    current = x;
+bool Map::setTime() {
+    SInt32 t = time;
+    Str255 title;
+    CopyCStringToPascal("Number of iterations", title);
+    if (GetParams(title, "t =%ld", &t) != 1) return true;
+    return setTime(static_cast<long>(t));
+}
+
+bool Map::setInitial(double x) {
+    double previous = initial;
     initial = x;
-    for (std::int32_t k = time; k > 0; --k) current = f(current);
+    if (recomputeOrbit()) return true;
+    initial = previous;
+    return false;
 }
 
 double Map::getInitial() { return initial; }
 
 void Map::eraseTransients() {
-    setInitial(current);
-    requestUpdate(FrontPlotWindow());
+    if (setInitial(current)) requestUpdate(FrontPlotWindow());
 }
 
-void Map::setParameter(double newMu, int newN) {
+bool Map::setParameter(double newMu, int newN) {
+    double previousMu = mu;
+    std::int32_t previousN = n;
     mu = newMu;
     n = newN <= 0 ? 1 : newN;
-    setInitial(initial);
+    if (!recomputeOrbit()) {
+        mu = previousMu;
+        n = previousN;
+        return false;
+    }
     if (PlotData* plot = GetPlotData()) plot->setTitle();
     requestUpdate(FrontPlotWindow());
+    return true;
 }
 
 void Map::setParameter(int k) {

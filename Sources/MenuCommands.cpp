@@ -1,11 +1,13 @@
 #include "MenuCommands.h"
 
 #include "Console.h"
+#include "EditMenu.h"
 #include "EventLoop.h"
 #include "PlotData.h"
 #include "PlotWindows.h"
 #include "Startup.h"
 #include "WindowHelpers.h"
+#include "setValues.h"
 
 void setupMenus() {
     Handle bar = GetNewMBar(128);
@@ -24,6 +26,7 @@ void updateMenus() {
     MenuRef mapMenu = GetMenuHandle(kMapMenu);
     MenuRef plotMenu = GetMenuHandle(kPlotMenu);
     for (short i = 1; i <= 7; ++i) CheckMenuItem(mapMenu, i, false);
+    CheckMenuItem(mapMenu, kFormulaItem, false);
     for (short i = 1; i <= 5; ++i) CheckMenuItem(plotMenu, i, false);
     if (!plot) return;
     CheckMenuItem(plotMenu, plot->getPlotType(), true);
@@ -70,6 +73,11 @@ void doFile(int item) {
 }
 
 void doMap(int item) {
+    // The typed map has its own way in: setMap's numbers stay those of the seven.
+    if (item == kFormulaItem) {
+        chooseFormula();
+        return;
+    }
     if (PlotData* plot = GetPlotData()) plot->setMap(item);
 }
 
@@ -77,13 +85,28 @@ void doParam(int item) {
     PlotData* plot = GetPlotData();
     if (!plot) return;
     Map* map = plot->map();
+    Str255 title;
     switch (item) {
+    case 1: map->setParameter(); break;
     case 2: map->eraseTransients(); break;
+    case 3:
+        // Redrawn also after Cancel, but not when the user stopped the recomputation.
+        if (map->setTime()) requestUpdate(FrontPlotWindow());
+        break;
     case 4:
         map->setTime(0);
         requestUpdate(FrontPlotWindow());
         break;
-    // Items 1, 3, 5 and 6 open the parameter dialog, which is not built yet.
+    case 5: {
+        double x = map->getInitial();
+        CopyCStringToPascal("Initial Condition", title);
+        if (GetParams(title, "x=%lf", &x) == 1 && map->setInitial(x)) requestUpdate(plot->window());
+        break;
+    }
+    case 6:
+        CopyCStringToPascal("Choose Parameter Increment", title);
+        GetParams(title, "dx=%lf", &gDelta);
+        break;
     default: break;
     }
 }
@@ -100,11 +123,11 @@ void doWindow(int item) {
         break;
     case 8:
         gScaleOn = 1;
-        SetCCursor(GetCCursor(128));
+        showZoomCursor(1);
         break;
     case 9:
         gScaleOn = 2;
-        SetCCursor(GetCCursor(129));
+        showZoomCursor(2);
         break;
     case 12:
     case 13:
@@ -118,11 +141,10 @@ void doWindow(int item) {
             requestUpdate(plot->window());
         }
         break;
-    // Item 7 opens the parameter dialog, which is not built yet.
+    case 7:
+        if (PlotData* plot = GetPlotData()) plot->chooseCoordinates();
+        break;
     default: break;
     }
 }
 
-void doEdit(short) {
-    // The Edit menu's commands are not built yet.
-}

@@ -19,6 +19,7 @@ void doCommand(long command);
 void doApple(int item);
 void doFile(int item);
 void doMap(int item);
+// Map 9: the front plot's map typed as a formula, through the parameter dialog.
+void chooseFormula();
 void doParam(int item);
 void doWindow(int item);
-void doEdit(short item);

@@ -5,6 +5,7 @@
 #include "Utilities.h"
 #include "WindowHelpers.h"
 #include "aglFonts.h"
+#include "setValues.h"
 
 #include <GL/glu.h>
 #include <cstdio>
@@ -51,27 +52,37 @@ void PlotData::setDrawable() {
 }
 
 void PlotData::setCoordinates() {
-    printToText("Window Bounds: (%g,%g,%g,%g)", xmin, xmax, ymin, ymax);
-    setDrawable();
     Rect r;
     GetLocalWindowBounds(plotWindow, r);
+    const double newXScale = (r.right - r.left) / (xmax - xmin);
+    const double newYScale = (r.bottom - r.top) / (ymax - ymin);
+    // A window without content pixels has no scales; it keeps the last ones until it
+    // gets some again.
+    if (!(newXScale > 0 && newYScale > 0)) return;
+    printToText("Window Bounds: (%g,%g,%g,%g)", xmin, xmax, ymin, ymax);
+    setDrawable();
     glViewport(0, 0, r.right, r.bottom);
     glLoadIdentity();
     gluOrtho2D(0, r.right, r.bottom, 0);
-    xScale = (r.right - r.left) / (xmax - xmin);
-    yScale = (r.bottom - r.top) / (ymax - ymin);
+    xScale = newXScale;
+    yScale = newYScale;
     isglError();
     aglUpdateContext(glContext);
     setTitle();
     requestUpdate(plotWindow);
 }
 
-void PlotData::setCoordinates(double xmn, double xmx, double ymn, double ymx) {
+bool PlotData::setCoordinates(double xmn, double xmx, double ymn, double ymx) {
+    if (!usableFrame(xmn, xmx, ymn, ymx)) {
+        SysBeep(1);
+        return false;
+    }
     xmin = xmn;
     xmax = xmx;
     ymin = ymn;
     ymax = ymx;
     setCoordinates();
+    return true;
 }
 
 void PlotData::getCoordinates(double* xmn, double* xmx, double* ymn, double* ymx) {
@@ -91,6 +102,14 @@ void PlotData::setStdScale() {
     case exitTimePlot: setCoordinates(m.xMin, m.xMax, 0, 100); break;
     default: break;
     }
+}
+
+void PlotData::setFormulaMap(formula* m) {
+    delete theMap;
+    theMap = m;
+    mapNum = kFormulaItem;
+    setStdScale();
+    setTitle();
 }
 
 void PlotData::setMap(int n) {
@@ -170,7 +189,15 @@ Point PlotData::windowCoordinates(vect p) { return toWindow(frame(), p); }
 vect PlotData::physicalCoordinates(Point pt) { return toPhysical(frame(), pt); }
 
 void PlotData::chooseCoordinates() {
-    // The bounds dialog arrives with the parameter dialog.
+    double xmn = xmin, xmx = xmax, ymn = ymin, ymx = ymax;
+    Str255 title;
+    CopyCStringToPascal("Choose Window Bounds", title);
+    SInt32 answer = GetParams(title, "xmn=%lf xmx=%lf ymn=%lf ymx=%lf", &xmn, &xmx, &ymn, &ymx);
+    if (!(xmn < xmx) || !(ymn < ymx)) {
+        Advise(7);
+        return;
+    }
+    if (answer == 1) setCoordinates(xmn, xmx, ymn, ymx);
 }
 
 bool isPlot(WindowRef window) { return window && GetWRefCon(window) != 0; }

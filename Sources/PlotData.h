@@ -27,11 +27,15 @@ public:
 
     void setDrawable();
     void setCoordinates();
-    void setCoordinates(double xmin, double xmax, double ymin, double ymax);
+    // Every new frame comes through here; one that cannot be shown is refused with a
+    // beep, leaving the frame and the picture as they were (false).
+    bool setCoordinates(double xmin, double xmax, double ymin, double ymax);
     void getCoordinates(double* xmin, double* xmax, double* ymin, double* ymax);
     void setStdScale();
     void chooseCoordinates();
     void setMap(int n);
+    // Makes a typed map the plot's map (map number 9), as setMap does for the seven.
+    void setFormulaMap(formula* m);
     void toggleShow(plotEnum v);
     unsigned char getShow(plotEnum v);
     void setTitle();

@@ -6,6 +6,7 @@
 #include "Utilities.h"
 #include "WindowHelpers.h"
 
+#include <cmath>
 #include <cstdlib>
 #include <utility>
 
@@ -15,11 +16,11 @@ void getInitialPoint(Point where) {
     SetPortWindowPort(plot->window());
     GlobalToLocal(&where);
     vect p = plot->physicalCoordinates(where);
+    // The frame keeps every window point finite; a point that is not would lose the orbit.
+    if (!std::isfinite(p.x) || !std::isfinite(p.y)) return;
     printToText("(x,y) = %.13lg,%.13lg", p.x, p.y);
-    if (plot->getPlotType() == cobwebPlot) {
-        plot->map()->setInitial(p.x);
-        requestUpdate(plot->window());
-    }
+    // Stopped with Command-period, the orbit and its picture stay as they were.
+    if (plot->getPlotType() == cobwebPlot && plot->map()->setInitial(p.x)) requestUpdate(plot->window());
 }
 
 void dragCoordinates(int mode) {

@@ -32,6 +32,7 @@ void strings() {
             "",
             "The Finder could not be found.",
             "Window bounds rejected: each lower bound must be below its upper bound.",
+            "The clipboard's text is longer than the console can hold: nothing was pasted.",
         }));
     tb::registerResource(FOUR_CHAR("STR#"), 257,
                          tb::res::strList({

@@ -31,10 +31,11 @@ void stopAlert(short id) {
 }
 
 // The parameter dialog: seven rows 25 pixels apart, row 7 at the bottom; everything
-// but rows 2 to 7 sits in the top 70 pixels, so shortening the window from the bottom
-// removes whole rows.
+// but rows 2 to 7 sits in the top 65 pixels, and the window ends one pitch below the
+// top of row 7, so shortening it from the bottom removes whole rows and no sliver of
+// the next one shows.
 void parameterDialog() {
-    constexpr short kRowTop = 40, kPitch = 25, kHeight = kRowTop + 7 * kPitch + 5;
+    constexpr short kRowTop = 40, kPitch = 25, kHeight = kRowTop + 7 * kPitch;
     std::vector<DialogItemSpec> items(17);
     items[0] = item(kButtonDialogItem, tb::rect(300, 10, 380, 30), "OK");
     items[1] = item(kButtonDialogItem, tb::rect(300, 40, 380, 60), "Cancel");

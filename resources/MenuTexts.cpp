@@ -22,7 +22,7 @@ const Item kEdit[] = {
 const Item kMap[] = {
     {"Logistic", '1', true},  {"Cosine", '2', true}, {"Cubic", '3', true},
     {"Exponential", '4', true}, {"Tangent", '5', true}, {"Tent", '6', true},
-    {"Circle", '7', true},
+    {"Circle", '7', true},   {"-", 0, false},     {"Formula...", 0, true},
 };
 
 const Item kPlot[] = {

@@ -3,8 +3,8 @@
 set -e
 PKGS="build-essential cmake pkg-config libsdl2-dev libegl-dev libopengl-dev libglu1-mesa-dev \
 libgl1-mesa-dri libfreetype-dev libfontconfig-dev fonts-dejavu-core libpng-dev libgtest-dev \
-locales"
-if [ "$1" = "--live" ]; then PKGS="$PKGS xvfb xdotool imagemagick"; fi
+libx11-dev locales"
+if [ "$1" = "--live" ]; then PKGS="$PKGS xvfb xdotool imagemagick xclip"; fi
 missing=""
 for p in $PKGS; do
     if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed"; then

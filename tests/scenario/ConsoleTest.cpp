@@ -14,10 +14,7 @@ TEST(Console, FullConsoleWarnsAndStartsAfresh) {
     script += "print dialog\nkey return\nprint console\n";
     ScenarioResult r = runScenario(script);
     ASSERT_EQ(r.status, 0) << r.errors;
-    bool warned = false;
-    for (const std::string& item : r.withPrefix("item: "))
-        warned |= item.find("console is full") != std::string::npos;
-    EXPECT_TRUE(warned);
+    EXPECT_TRUE(r.dialogSays("console is full"));
     std::vector<std::string> console = r.withPrefix("console: ");
     // Only the lines printed after the erase are left.
     ASSERT_FALSE(console.empty());

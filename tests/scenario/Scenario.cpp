@@ -27,6 +27,12 @@ bool ScenarioResult::pixel(int x, int y, Rgb& out) const {
     return false;
 }
 
+bool ScenarioResult::dialogSays(const std::string& text) const {
+    for (const std::string& item : withPrefix("item: "))
+        if (item.find(text) != std::string::npos) return true;
+    return false;
+}
+
 std::string probe(int x, int y, int radius) {
     std::string s;
     for (int dy = -radius; dy <= radius; ++dy)

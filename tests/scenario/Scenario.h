@@ -18,6 +18,8 @@ struct ScenarioResult {
     // The colour that a `pixel X Y` line reported.
     bool pixel(int x, int y, Rgb& out) const;
     std::string lastLine() const { return lines.empty() ? std::string() : lines.back(); }
+    // True when an `item:` line of `print dialog` holds the text.
+    bool dialogSays(const std::string& text) const;
 };
 
 ScenarioResult runScenario(const std::string& script, const std::vector<std::string>& options = {});

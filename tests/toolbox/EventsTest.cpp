@@ -266,4 +266,11 @@ TEST_F(EventsTest, ButtonAndStillDownFollowTheScript) {
     EXPECT_EQ(local.h, 10) << "no current port: global";
 }
 
+TEST_F(EventsTest, AWaitForAPressEndsWithTheScript) {
+    script("wait 1\nwait 1\n");
+    EXPECT_FALSE(Button()) << "one line is still to come";
+    EXPECT_TRUE(Button()) << "nothing is left that could press it";
+    EXPECT_FALSE(StillDown());
+}
+
 } // namespace

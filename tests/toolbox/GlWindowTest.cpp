@@ -8,6 +8,8 @@
 #include <GL/glu.h>
 
 #include <array>
+#include <sstream>
+#include <vector>
 #include <cstdlib>
 
 namespace {
@@ -96,6 +98,67 @@ TEST_F(GlWindowTest, PictureOfTheWindowHoldsTheGlPixels) {
     EXPECT_EQ(screenAt(500 + 150, 500 + 50), (Rgb{0, 0, 255}));
     EXPECT_EQ(screenAt(500 + 150, 500), (Rgb{0, 0, 0})) << "the one-pixel black border";
     EXPECT_EQ(screenAt(500 + 199, 500 + 50), (Rgb{0, 0, 0}));
+}
+
+// A headless screen that is shown somewhere: it counts what it is given.
+class PresentingHost : public tb::headless::HeadlessHost {
+public:
+    using HeadlessHost::HeadlessHost;
+    bool wantsFrames() const override { return true; }
+    void present(const std::uint8_t* rgba, int width, int height) override {
+        ++presents;
+        last.assign(rgba, rgba + std::size_t(width) * height * 4);
+        lastWidth = width;
+    }
+    Rgb at(int h, int v) const {
+        const std::uint8_t* p = &last[(std::size_t(v) * lastWidth + h) * 4];
+        return {p[0], p[1], p[2]};
+    }
+    int presents = 0;
+    int lastWidth = 0;
+    std::vector<std::uint8_t> last;
+};
+
+TEST_F(GlWindowTest, AnIdleLoopPresentsNothingAndADrawingShowsOnce) {
+    std::ostringstream o, e;
+    PresentingHost shown(640, 480, o, e);
+    shown.setQuitAtEnd(false);
+    tb::setHost(&shown);
+    WindowRef w = makeWindow(100, 100, 300, 200);
+    attach(w);
+    drawHalves(200, 100);
+    EventRecord ev;
+    // Activate and update events first; then the loop is idle.
+    for (int i = 0; i < 20 && WaitNextEvent(everyEvent, &ev, 0, nullptr); ++i) {
+        if (ev.what == updateEvt) {
+            BeginUpdate(reinterpret_cast<WindowRef>(ev.message));
+            EndUpdate(reinterpret_cast<WindowRef>(ev.message));
+        }
+    }
+    WaitNextEvent(everyEvent, &ev, 0, nullptr);
+    EXPECT_EQ(shown.at(110, 150), (Rgb{255, 0, 0}));
+    const int settled = shown.presents;
+    for (int i = 0; i < 50; ++i) {
+        shown.delay(1); // time passes as it does for a program at rest
+        EXPECT_FALSE(WaitNextEvent(everyEvent, &ev, 0, nullptr));
+    }
+    EXPECT_EQ(shown.presents, settled) << "an idle loop composed and presented the screen again";
+
+    // The program draws anew, as after an event: selected, drawn, back to waiting.
+    ASSERT_TRUE(aglSetCurrentContext(ctx));
+    glClearColor(0, 1, 0, 1);
+    glClear(GL_COLOR_BUFFER_BIT);
+    glFlush();
+    shown.delay(2); // the screen follows a drawing at most every other tick
+    WaitNextEvent(everyEvent, &ev, 0, nullptr);
+    EXPECT_EQ(shown.presents, settled + 1);
+    EXPECT_EQ(shown.at(110, 150), (Rgb{0, 255, 0}));
+    for (int i = 0; i < 50; ++i) {
+        shown.delay(1);
+        WaitNextEvent(everyEvent, &ev, 0, nullptr);
+    }
+    EXPECT_EQ(shown.presents, settled + 1);
+    tb::setHost(host.get());
 }
 
 } // namespace

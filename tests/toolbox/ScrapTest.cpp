@@ -2,6 +2,7 @@
 // private flavours, errors, and what `print clipboard` shows.
 #include "HeadlessFixture.h"
 
+#include "tb/QuickDraw.h"
 #include "tb/Scrap.h"
 
 #include <string>
@@ -65,6 +66,35 @@ TEST_F(ScrapTest, PictureStaysInProcessUntilAnotherProgramTakesTheClipboard) {
     host->setClipboardText("from elsewhere");
     EXPECT_EQ(GetScrapFlavorSize(s, kScrapFlavorTypePicture, &n), noTypeErr);
     EXPECT_EQ(flavorText(s), "from elsewhere");
+}
+
+TEST_F(ScrapTest, APictureReachesTheHostAsAnImageBesideItsText) {
+    // A 3 by 2 picture: red, green, blue over three greys.
+    const std::uint8_t rgba[] = {255, 0, 0, 255, 0, 255, 0, 255, 0, 0, 255, 255,
+                                 10, 10, 10, 255, 20, 20, 20, 255, 30, 30, 30, 255};
+    std::vector<unsigned char> pict = tb::pictureFromPixels(Rect{0, 0, 2, 3}, rgba, 3, 2);
+    ScrapRef s = nullptr;
+    ClearCurrentScrap();
+    GetCurrentScrap(&s);
+    ASSERT_EQ(PutScrapFlavor(s, kScrapFlavorTypePicture, 0, Size(pict.size()), pict.data()), noErr);
+    auto expectImage = [&](const char* when) {
+        const auto& image = host->clipboardImage();
+        ASSERT_EQ(image.width, 3) << when;
+        ASSERT_EQ(image.height, 2) << when;
+        EXPECT_EQ(image.rgba, std::vector<std::uint8_t>(rgba, rgba + sizeof rgba)) << when;
+    };
+    expectImage("after the picture");
+    // Text put in the same clearing joins the picture instead of replacing it.
+    ASSERT_EQ(PutScrapFlavor(s, kScrapFlavorTypeText, 0, 2, "hi"), noErr);
+    expectImage("after the text");
+    EXPECT_EQ(host->clipboardText(), "hi");
+    // Clearing for a new copy takes the image away; a picture with an empty frame offers none.
+    ClearCurrentScrap();
+    EXPECT_EQ(host->clipboardImage().width, 0);
+    GetCurrentScrap(&s);
+    std::vector<unsigned char> empty = tb::pictureFromPixels(Rect{5, 5, 5, 9}, nullptr, 0, 0);
+    ASSERT_EQ(PutScrapFlavor(s, kScrapFlavorTypePicture, 0, Size(empty.size()), empty.data()), noErr);
+    EXPECT_EQ(host->clipboardImage().width, 0);
 }
 
 TEST_F(ScrapTest, BadArgumentsGiveErrorsAndNoWrites) {

@@ -75,3 +75,27 @@ TEST(MacRoman, SymbolEncodingShowsGreekForLatinLetters) {
     };
     for (const auto& c : cases) EXPECT_EQ(symbolToUnicode(c.code), c.ch) << "code " << int(c.code);
 }
+
+TEST(MacRoman, TextFromAnotherProgramIsMadeSafeForTheConsole) {
+    struct Case {
+        const char* name;
+        std::string utf8;
+        std::string macRoman;
+    };
+    const Case cases[] = {
+        {"line ends", "a\r\nb\nc\rd\n\r", "a\rb\rc\rd\r\r"},
+        {"NUL and controls go, tab stays", std::string("a\0b\x01\x1B\tc\x7F", 9), "ab\tc"},
+        {"C1 controls go", "a\xC2\x85" "b\xC2\x9F" "c", "abc"},
+        {"characters MacRoman has", "\xC2\xB5 \xCE\xBC \xC3\xA9 \xE2\x82\xAC", "\xB5 \xB5 \x8E \xDB"},
+        {"characters it lacks", "x\xE4\xB8\xAD\xF0\x9F\x98\x80y", "x??y"},
+        {"malformed UTF-8 is one '?' a byte", "x\xFF\xC0\xB5\xE2\x82", "x?????"},
+        {"a cut-off sequence before a line end", "x\xE2\x82\ny", "x??\ry"},
+        {"empty", "", ""},
+    };
+    for (const Case& c : cases) {
+        std::string got = clipboardTextToMacRoman(c.utf8);
+        EXPECT_EQ(got, c.macRoman) << c.name;
+        // Whatever came in, every byte out is printable MacRoman, tab or CR.
+        for (unsigned char b : got) EXPECT_TRUE(b >= 0x20 || b == '\t' || b == '\r') << c.name;
+    }
+}

@@ -90,17 +90,45 @@ TEST(CoordinateFrame, VerticesRoundAndSaturate) {
         {0.0024, 0.996, 0, 0},   // 0.48 and 0.4 round down
         {0.0026, 0.994, 1, 1},   // 0.52 and 0.6 round up
         {-0.01, 1.1, -1, -9},    // left of xmin and above ymax truncate toward zero
-        {1e300, -1e300, INT32_MAX, INT32_MAX},
-        {-INFINITY, INFINITY, INT32_MIN, INT32_MIN},
+        // Far off and infinite values stop at the rasterizer's exact range, each in its
+        // own direction.
+        {5242.88, -10485.76, kVertexLimit, kVertexLimit},
+        {1e300, -1e300, kVertexLimit, kVertexLimit},
+        {-1e300, 1e300, -kVertexLimit, -kVertexLimit},
+        {-INFINITY, INFINITY, -kVertexLimit, -kVertexLimit},
+        {INFINITY, -INFINITY, kVertexLimit, kVertexLimit},
+        {5242.87, -10484.74, kVertexLimit - 2, kVertexLimit - 2},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(vertexH(f, c.x), c.h) << c.x;
         EXPECT_EQ(vertexV(f, c.y), c.v) << c.y;
     }
-    EXPECT_EQ(vertexV(f, std::numeric_limits<double>::quiet_NaN()), INT32_MIN);
+    EXPECT_EQ(vertexV(f, std::numeric_limits<double>::quiet_NaN()), -kVertexLimit);
     Point far = toWindow(f, vect{1e9, -1e9});
     EXPECT_EQ(far.h, 32767);
     EXPECT_EQ(far.v, 32767);
+}
+
+TEST(CoordinateFrame, OnlyFiniteOrderedFramesWithFiniteScalesAreUsable) {
+    const double big = std::numeric_limits<double>::max();
+    struct Case {
+        double xmin, xmax, ymin, ymax;
+        bool usable;
+    } cases[] = {
+        {-0.05, 1.05, -0.05, 1.05, true},
+        {-1e300, 1e300, 0, 1, true},
+        {1e-300, 2e-300, 0, 1, true},
+        {1, 1, 0, 1, false},                 // no width
+        {0, 1, 2, 1, false},                 // upside down
+        {-INFINITY, 1, 0, 1, false},
+        {0, 1, 0, NAN, false},
+        {-big, big, 0, 1, false},            // the width itself overflows
+        {0, 1e-320, 0, 1, false},            // pixels per unit overflow
+        {big / 2, big, 0, 1, false},         // window points past the edge overflow
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(usableFrame(c.xmin, c.xmax, c.ymin, c.ymax), c.usable)
+            << c.xmin << " " << c.xmax << " " << c.ymin << " " << c.ymax;
 }
 
 TEST(CoordinateFrame, SegmentsClipToTheMarginWithoutMoving) {

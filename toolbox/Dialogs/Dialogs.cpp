@@ -295,9 +295,12 @@ bool printDialog(const tb::driver::Words& args, std::ostream& out) {
     for (WindowRef w : tb::wm::windowList())
         if (w->visible && (d = GetDialogFromWindow(w))) break;
     if (!d) return true;
+    const Rect& port = d->window->port.portRect;
     for (std::size_t i = 0; i < d->items.size(); ++i) {
         const Item& item = d->items[i];
-        if (item.hidden) continue;
+        // Items that a shortened window cuts off are not seen either.
+        Rect shown;
+        if (item.hidden || !SectRect(&item.rect, &port, &shown)) continue;
         out << "item: " << i + 1 << " " << kindName(item) << " "
             << tb::driver::quoted(tb::text::macRomanToUtf8(tb::dialogs::itemText(item), true)) << "\n";
     }

@@ -1,6 +1,8 @@
 #include "Events/EventQueue.h"
 
 #include "Menus/MenuRecord.h"
+#include "QuickDraw/Port.h"
+
 #include "Windows/Compositor.h"
 #include "Windows/WindowRecord.h"
 
@@ -158,6 +160,14 @@ void tb::postEvent(const EventRecord& event) {
 }
 
 namespace {
+// The program handled an event since it last waited: it may have drawn.
+bool gProgramTurn = true;
+
+Boolean handOver() {
+    gProgramTurn = true;
+    return true;
+}
+
 bool takeInput(EventMask mask, EventRecord* event) {
     if (!take(mask, event)) return false;
     if (mask & mDownMask) tb::menus::keyOpensMenu(*event);
@@ -168,14 +178,18 @@ bool takeInput(EventMask mask, EventRecord* event) {
 Boolean WaitNextEvent(EventMask mask, EventRecord* event, UInt32 sleep, RgnHandle mouseRgn) {
     EventRecord scratch;
     if (!event) event = &scratch;
+    if (gProgramTurn) {
+        tb::noteProgramRan(true);
+        gProgramTurn = false;
+    }
     tb::wm::followScreenSize();
     tb::screen::present();
-    if (takeInput(mask, event)) return true;
+    if (takeInput(mask, event)) return handOver();
     if (activateEvent(mask, event) || updateEvent(mask, event) || mouseMovedEvent(mask, event, mouseRgn))
-        return true;
+        return handOver();
     if (tb::host()) tb::host()->pump(tb::PumpMode::idle, sleep);
     tb::wm::followScreenSize();
-    if (takeInput(mask, event)) return true;
+    if (takeInput(mask, event)) return handOver();
     *event = makeEvent(nullEvent, 0);
     return false;
 }
@@ -212,18 +226,23 @@ void GetKeys(KeyMap keys) {
     }
     std::memcpy(keys, map, 16);
     // Long computations poll the keys; let what they draw show meanwhile.
+    tb::noteProgramRan(false);
     tb::screen::presentThrottled();
 }
 
 Boolean Button() {
     if (!tb::host()) return false;
+    tb::noteProgramRan(false);
     tb::screen::present();
     tb::host()->pump(tb::PumpMode::tracking, 0);
-    return tb::host()->button();
+    // A loop waiting for a press would wait for ever once the script has run out: the
+    // end of input counts as the press it waits for.
+    return tb::host()->button() || tb::host()->inputEnded();
 }
 
 Boolean StillDown() {
     if (!tb::host()) return false;
+    tb::noteProgramRan(false);
     tb::screen::present();
     tb::host()->pump(tb::PumpMode::tracking, 0);
     return tb::host()->button() && !pending(mUpMask) && !tb::host()->inputEnded();
@@ -291,6 +310,7 @@ OSStatus TrackMouseLocation(GrafPtr port, Point* outPt, MouseTrackingResult* res
         if (at.h != gTrackAt.h || at.v != gTrackAt.v)
             return finish(at, down ? kMouseTrackingMouseDragged : kMouseTrackingMouseMoved);
         if (h->inputEnded()) return finish(at, kMouseTrackingMouseUp);
+        tb::noteProgramRan(false);
         tb::screen::present();
         h->pump(tb::PumpMode::tracking, 1);
     }

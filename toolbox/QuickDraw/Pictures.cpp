@@ -20,6 +20,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <new>
 
 namespace tb::qd {
 namespace {
@@ -28,6 +29,7 @@ struct Open {
     PicHandle handle = nullptr;
     Rect frame{0, 0, 0, 0};
     std::vector<std::uint8_t> ops;
+    bool outOfMemory = false; // an opcode could not be recorded: the picture fails whole
 };
 Open gOpen;
 
@@ -58,6 +60,38 @@ Rect mapRect(const Rect& r, const Rect& frame, const Rect& dst) {
     auto mv = [&](int v) { return SInt16(dst.top + (long long)(v - frame.top) * dh / fh); };
     return Rect{mv(r.top), mh(r.left), mv(r.bottom), mh(r.right)};
 }
+
+// Plays the opcodes of a picture's bytes into port, its frame mapped onto dst.
+void drawPictureBytes(OpaqueGrafPtr* port, const std::uint8_t* base, std::size_t end, const Rect& dst) {
+    Picture head;
+    std::memcpy(&head, base, sizeof head);
+    Rect frame = head.picFrame;
+    std::size_t pos = sizeof(Picture);
+    while (pos + 2 <= end) {
+        int op = be16(base + pos) & 0xFFFF;
+        pos += 2;
+        if (op == opEnd) break;
+        if (op == opFrameRect || op == opPaintRect || op == opEraseRect) {
+            if (pos + 14 > end) break;
+            Rect r = mapRect(getRect(base + pos), frame, dst);
+            RGBColor c{UInt16(be16(base + pos + 8)), UInt16(be16(base + pos + 10)), UInt16(be16(base + pos + 12))};
+            pos += 14;
+            if (op == opFrameRect) tb::qd::frameRect(port, r, c);
+            else tb::qd::fillRect(port, r, c);
+        } else if (op == opPixels) {
+            if (pos + 12 > end) break;
+            Rect r = mapRect(getRect(base + pos), frame, dst);
+            int w = be16(base + pos + 8) & 0xFFFF, h = be16(base + pos + 10) & 0xFFFF;
+            pos += 12;
+            std::size_t bytes = std::size_t(w) * h * 4;
+            if (bytes > end - pos) break;
+            blitImage(base + pos, w, h, port, r, false);
+            pos += bytes;
+        } else {
+            break; // an opcode this toolbox never writes: stop rather than guess its length
+        }
+    }
+}
 } // namespace
 
 std::vector<std::uint8_t>* recordingFor(const OpaqueGrafPtr* port) {
@@ -82,6 +116,12 @@ void recordPixels(const OpaqueGrafPtr* port, const Rect& dst, const OpaqueGrafPt
     int w = s.right - s.left, h = s.bottom - s.top;
     // The part of dst that the clipped source covers.
     Rect d = mapRect(s, srcRect, dst);
+    try {
+        ops->reserve(ops->size() + 12 + std::size_t(w) * std::size_t(h) * 4);
+    } catch (const std::bad_alloc&) {
+        gOpen.outOfMemory = true;
+        return;
+    }
     put16(*ops, opPixels);
     putRect(*ops, d);
     put16(*ops, w);
@@ -125,8 +165,8 @@ void ClosePicture() {
     put16(gOpen.ops, opEnd);
     Handle h = reinterpret_cast<Handle>(gOpen.handle);
     Size total = Size(sizeof(Picture) + gOpen.ops.size());
-    SetHandleSize(h, total);
-    if (MemError() != noErr) {
+    if (!gOpen.outOfMemory) SetHandleSize(h, total);
+    if (gOpen.outOfMemory || MemError() != noErr) {
         (*gOpen.handle)->picFrame = Rect{0, 0, 0, 0};
     } else {
         std::memcpy(*h + sizeof(Picture), gOpen.ops.data(), gOpen.ops.size());
@@ -146,33 +186,7 @@ void DrawPicture(PicHandle picture, const Rect* dst) {
     if (!port || !picture || !*picture || !dst) return;
     Size size = GetHandleSize(reinterpret_cast<Handle>(picture));
     if (size < Size(sizeof(Picture))) return;
-    const auto* base = reinterpret_cast<const std::uint8_t*>(*picture);
-    Rect frame = (*picture)->picFrame;
-    std::size_t pos = sizeof(Picture), end = std::size_t(size);
-    while (pos + 2 <= end) {
-        int op = be16(base + pos) & 0xFFFF;
-        pos += 2;
-        if (op == opEnd) break;
-        if (op == opFrameRect || op == opPaintRect || op == opEraseRect) {
-            if (pos + 14 > end) break;
-            Rect r = mapRect(getRect(base + pos), frame, *dst);
-            RGBColor c{UInt16(be16(base + pos + 8)), UInt16(be16(base + pos + 10)), UInt16(be16(base + pos + 12))};
-            pos += 14;
-            if (op == opFrameRect) tb::qd::frameRect(port, r, c);
-            else tb::qd::fillRect(port, r, c);
-        } else if (op == opPixels) {
-            if (pos + 12 > end) break;
-            Rect r = mapRect(getRect(base + pos), frame, *dst);
-            int w = be16(base + pos + 8) & 0xFFFF, h = be16(base + pos + 10) & 0xFFFF;
-            pos += 12;
-            std::size_t bytes = std::size_t(w) * h * 4;
-            if (pos + bytes > end) break;
-            blitImage(base + pos, w, h, port, r, false);
-            pos += bytes;
-        } else {
-            break; // an opcode this toolbox never writes: stop rather than guess its length
-        }
-    }
+    drawPictureBytes(port, reinterpret_cast<const std::uint8_t*>(*picture), std::size_t(size), *dst);
 }
 
 PicHandle GetPicture(short id) { return reinterpret_cast<PicHandle>(GetResource(FOUR_CHAR("PICT"), id)); }
@@ -194,5 +208,31 @@ std::vector<unsigned char> pictureFromPixels(const Rect& frame, const std::uint8
     std::memcpy(out.data(), &head, sizeof head);
     if (!ops.empty()) std::memcpy(out.data() + sizeof head, ops.data(), ops.size());
     return out;
+}
+
+bool pixelsFromPicture(const unsigned char* bytes, std::size_t size, std::vector<std::uint8_t>& rgba,
+                       int& width, int& height) {
+    if (!bytes || size < sizeof(Picture)) return false;
+    Picture head;
+    std::memcpy(&head, bytes, sizeof head);
+    const Rect& f = head.picFrame;
+    int w = f.right - f.left, h = f.bottom - f.top;
+    if (w <= 0 || h <= 0 || w > kMaxPictureSide || h > kMaxPictureSide) return false;
+    // A private port, not a window's: nothing on the screen changes.
+    OpaqueGrafPtr port;
+    try {
+        port.pixels.assign(std::size_t(w) * std::size_t(h) * 4, 0xFF);
+    } catch (const std::bad_alloc&) {
+        return false;
+    }
+    port.width = w;
+    port.height = h;
+    port.portRect = Rect{0, 0, SInt16(h), SInt16(w)};
+    port.bitMap.bounds = port.portRect;
+    qd::drawPictureBytes(&port, bytes, size, port.portRect);
+    rgba.swap(port.pixels);
+    width = w;
+    height = h;
+    return true;
 }
 } // namespace tb

@@ -38,4 +38,18 @@ using PortSyncHook = void (*)(OpaqueGrafPtr*);
 void setPortSyncHook(PortSyncHook hook);
 void syncPort(OpaqueGrafPtr* port);
 
+// Whether a port's GL context may have drawn since its pixels were last read back; the
+// compositor recomposes a screen with GL windows only then, so an idle program costs
+// nothing.
+using PortStaleQuery = bool (*)(const OpaqueGrafPtr*);
+void setPortStaleQuery(PortStaleQuery query);
+bool portNeedsSync(const OpaqueGrafPtr* port);
+
+// The program got control back (an event, a key poll) and may draw with its current
+// context without selecting it again. `settled` says it came back to wait for events:
+// what it queued for the renderer is waited for then, so nothing piles up.
+using ProgramRanHook = void (*)(bool settled);
+void setProgramRanHook(ProgramRanHook hook);
+void noteProgramRan(bool settled);
+
 } // namespace tb

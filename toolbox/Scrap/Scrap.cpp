@@ -3,9 +3,11 @@
 #include "Text/MacRoman.h"
 #include "tb/Driver.h"
 #include "tb/Host.h"
+#include "tb/QuickDraw.h"
 
 #include <algorithm>
 #include <cstring>
+#include <new>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -38,7 +40,7 @@ void followHost() {
     gHostTextWeSet = now;
     gOwnsHostText = true;
     if (!now.empty()) {
-        std::string mac = tb::text::utf8ToMacRoman(now, true);
+        std::string mac = tb::text::clipboardTextToMacRoman(now);
         gFlavors.push_back(Flavor{kScrapFlavorTypeText, kScrapFlavorMaskNone,
                                   std::vector<unsigned char>(mac.begin(), mac.end())});
     }
@@ -47,6 +49,16 @@ void followHost() {
 Flavor* find(ScrapFlavorType type) {
     auto it = std::find_if(gFlavors.begin(), gFlavors.end(), [type](const Flavor& f) { return f.type == type; });
     return it == gFlavors.end() ? nullptr : &*it;
+}
+
+// The host clipboard shows a picture put here as an image, beside our text.
+void offerPicture(const Flavor& picture) {
+    tb::Host* h = tb::host();
+    if (!h) return;
+    std::vector<std::uint8_t> rgba;
+    int width = 0, height = 0;
+    if (tb::pixelsFromPicture(picture.bytes.data(), picture.bytes.size(), rgba, width, height))
+        h->setClipboardImage(rgba.data(), width, height);
 }
 
 std::string fourCC(ScrapFlavorType t) {
@@ -104,13 +116,21 @@ OSStatus PutScrapFlavor(ScrapRef scrap, ScrapFlavorType flavorType, ScrapFlavorF
     followHost();
     if (find(flavorType)) return duplicateScrapFlavorErr;
     const auto* p = static_cast<const unsigned char*>(flavorData);
-    Flavor f{flavorType, flags, std::vector<unsigned char>(p, p + flavorSize)};
+    Flavor f{flavorType, flags, {}};
+    try {
+        f.bytes.assign(p, p + flavorSize);
+    } catch (const std::bad_alloc&) {
+        return memFullErr;
+    }
     if (flavorType == kScrapFlavorTypeText) {
         gHostTextWeSet = tb::text::macRomanToUtf8(std::string(f.bytes.begin(), f.bytes.end()), true);
         gOwnsHostText = true;
         if (tb::Host* h = tb::host()) h->setClipboardText(gHostTextWeSet);
+        // New text replaces the host's whole clipboard: a picture put before goes back on.
+        if (const Flavor* picture = find(kScrapFlavorTypePicture)) offerPicture(*picture);
     }
     gFlavors.push_back(std::move(f));
+    if (flavorType == kScrapFlavorTypePicture) offerPicture(gFlavors.back());
     return noErr;
 }
 

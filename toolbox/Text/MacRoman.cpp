@@ -188,4 +188,25 @@ std::string utf8ToMacRoman(std::string_view utf8, bool lfToCr) {
     return out;
 }
 
+std::string clipboardTextToMacRoman(std::string_view utf8) {
+    std::string out;
+    out.reserve(utf8.size());
+    std::size_t i = 0;
+    while (i < utf8.size()) {
+        const char32_t ch = decodeUtf8(utf8, i);
+        if (ch == '\r' || ch == '\n') {
+            if (ch == '\r' && i < utf8.size() && utf8[i] == '\n') ++i; // CR LF is one line end
+            out += '\r';
+        } else if (ch == '\t') {
+            out += '\t';
+        } else if (ch < 0x20 || (ch >= 0x7F && ch <= 0x9F)) {
+            // NUL and other control codes would end or garble a line: they go.
+        } else {
+            const int code = unicodeToMacRoman(ch);
+            out += static_cast<char>(code < 0 ? '?' : code);
+        }
+    }
+    return out;
+}
+
 } // namespace tb::text

@@ -16,5 +16,9 @@ char32_t symbolToUnicode(unsigned char code);
 std::string macRomanToUtf8(std::string_view macRoman, bool crToLf);
 // Characters MacRoman cannot hold become '?'.
 std::string utf8ToMacRoman(std::string_view utf8, bool lfToCr);
+// Text from another program, which may hold anything: CR LF, LF and CR become CR, tab
+// stays, other control codes (NUL included) are dropped, unmappable or malformed UTF-8
+// becomes '?'.
+std::string clipboardTextToMacRoman(std::string_view utf8);
 
 } // namespace tb::text

@@ -76,8 +76,9 @@ OpaqueGrafPtr* compose() {
 void present(bool force) {
     Host* h = host();
     if (!h || !h->wantsFrames()) return;
+    // GL windows are read back and recomposed only when their context may have drawn.
     bool gl = std::any_of(wm::windowList().begin(), wm::windowList().end(),
-                          [](WindowRef w) { return w->visible && w->port.glAttachment; });
+                          [](WindowRef w) { return w->visible && portNeedsSync(&w->port); });
     UInt32 t = now();
     bool due = force || qd::screenGeneration() != gPresentedGeneration ||
                (gl && t - gPresentedTicks >= 2);
@@ -85,8 +86,8 @@ void present(bool force) {
     OpaqueGrafPtr* s = compose();
     gPresentedGeneration = qd::screenGeneration();
     h->present(s->pixels.data(), s->width, s->height);
-    // Counted from the end: where composing a large screen is slow, a drawing that polls
-    // the keyboard still gets most of the time between presents.
+    // Counted from the end of the work: where composing takes longer than the throttle's
+    // interval, a long drawing that polls the keys still gets time to draw between frames.
     gPresentedTicks = now();
 }
 

@@ -33,6 +33,11 @@ struct OpaqueAGLContext {
     GLuint depth = 0; // depth and stencil, when the format asked for either
     int width = 0;    // renderbuffer size
     int height = 0;
+    // Drawn since the port's pixels were last read back (or never read); the size the
+    // port had at that read.
+    bool stale = true;
+    int readWidth = -1;
+    int readHeight = -1;
 };
 
 namespace tb::agl {
@@ -224,9 +229,25 @@ void detachPort(AGLContext ctx) {
 
 // Before anything reads a port: copy what its context drew into the port's
 // pixels, top row first. Window content is opaque, so alpha is set full.
+bool staleQuery(const OpaqueGrafPtr* port) {
+    auto ctx = static_cast<AGLContext>(port->glAttachment);
+    if (!isLive(ctx) || ctx->port != port) return false;
+    return ctx->stale || port->width != ctx->readWidth || port->height != ctx->readHeight;
+}
+
+void programRan(bool settled) {
+    if (!isLive(gCurrent)) return;
+    gCurrent->stale = true;
+    // The renderer queues work until someone waits for it; without a reader (headless,
+    // nothing composed) the queue would only grow.
+    if (settled) glFinish();
+}
+
 void syncHook(OpaqueGrafPtr* port) {
     auto ctx = static_cast<AGLContext>(port->glAttachment);
     if (!isLive(ctx) || ctx->port != port) return;
+    // The current context may be drawing right now without having told anyone.
+    if (ctx != gCurrent && !staleQuery(port)) return;
     CurrentFor scope(ctx);
     if (!scope.ok() || !ctx->haveFramebuffer) return;
     fbo().bindFramebuffer(GL_FRAMEBUFFER, ctx->framebuffer);
@@ -260,6 +281,9 @@ void syncHook(OpaqueGrafPtr* port) {
         std::memcpy(dst, src, std::size_t(w) * 4);
         for (int x = 0; x < w; ++x) dst[x * 4 + 3] = 255;
     }
+    ctx->stale = false;
+    ctx->readWidth = port->width;
+    ctx->readHeight = port->height;
 }
 
 struct AttributeInfo {
@@ -438,6 +462,9 @@ GLboolean aglSetDrawable(AGLContext ctx, AGLDrawable draw) {
         return GL_FALSE;
     }
     tb::setPortSyncHook(syncHook);
+    tb::setPortStaleQuery(staleQuery);
+    tb::setProgramRanHook(programRan);
+    ctx->stale = true;
     if (ctx->port != draw) {
         detachPort(ctx);
         if (draw) {
@@ -471,6 +498,7 @@ GLboolean aglSetCurrentContext(AGLContext ctx) {
         return GL_FALSE;
     }
     gCurrent = ctx;
+    ctx->stale = true;
     return prepareFramebuffer(ctx) ? GL_TRUE : GL_FALSE;
 }
 
@@ -481,6 +509,7 @@ GLboolean aglUpdateContext(AGLContext ctx) {
         setError(AGL_BAD_CONTEXT);
         return GL_FALSE;
     }
+    ctx->stale = true;
     CurrentFor scope(ctx);
     return scope.ok() && prepareFramebuffer(ctx) ? GL_TRUE : GL_FALSE;
 }

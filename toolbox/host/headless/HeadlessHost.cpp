@@ -1,4 +1,6 @@
 #include "host/headless/HeadlessHost.h"
+
+#include "Faults/Faults.h"
 #include "host/headless/ScriptWords.h"
 
 #include "Events/EventQueue.h"
@@ -124,6 +126,14 @@ std::string HeadlessHost::cursorName() const {
     if (cursorImageId_ == 128) return "zoomin";
     if (cursorImageId_ == 129) return "zoomout";
     return "other";
+}
+
+void HeadlessHost::setClipboardImage(const std::uint8_t* rgba, int width, int height) {
+    clipboardImage_ = {};
+    if (!rgba || width <= 0 || height <= 0) return;
+    clipboardImage_.rgba.assign(rgba, rgba + std::size_t(width) * std::size_t(height) * 4);
+    clipboardImage_.width = width;
+    clipboardImage_.height = height;
 }
 
 void HeadlessHost::setCursor(CursorShape shape, const CursorImage* image) {
@@ -280,6 +290,42 @@ void HeadlessHost::pump(PumpMode mode, UInt32 sleepTicks) {
         }
         return;
     }
+}
+
+namespace {
+int hexDigit(char c) {
+    if (c >= '0' && c <= '9') return c - '0';
+    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+    return -1;
+}
+} // namespace
+
+bool unescapeClipboardText(const std::string& text, std::string& out) {
+    out.clear();
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (text[i] != '\\') {
+            out += text[i];
+            continue;
+        }
+        if (++i >= text.size()) return false;
+        switch (text[i]) {
+        case 'n': out += '\n'; break;
+        case 'r': out += '\r'; break;
+        case 't': out += '\t'; break;
+        case '\\': out += '\\'; break;
+        case 'x': {
+            int hi = i + 1 < text.size() ? hexDigit(text[i + 1]) : -1;
+            int lo = i + 2 < text.size() ? hexDigit(text[i + 2]) : -1;
+            if (hi < 0 || lo < 0) return false;
+            out += char(hi * 16 + lo);
+            i += 2;
+            break;
+        }
+        default: return false;
+        }
+    }
+    return true;
 }
 
 void HeadlessHost::badLine(const std::string& line, const std::string& why) {
@@ -452,6 +498,36 @@ bool HeadlessHost::handleLine(const std::string& line) {
         need(1);
         OpaqueGrafPtr* s = screen::compose();
         if (!writePng(w[0], s->pixels.data(), s->width, s->height)) badLine(line, "cannot write " + w[0]);
+        return true;
+    }
+    if (cmd == "fail") {
+        // `fail WHAT`: as the --fail option, armed here for the next such request.
+        if (w.size() != 1) badLine(line, "expected: fail glcontext|menubar|memory");
+        if (w[0] == "glcontext") faults::arm(faults::Fault::glcontext);
+        else if (w[0] == "menubar") faults::arm(faults::Fault::menubar);
+        else if (w[0] == "memory") faults::arm(faults::Fault::memory);
+        else badLine(line, "unknown fault");
+        return true;
+    }
+    if (cmd == "clipboard") {
+        // Another program puts text on the host clipboard: the rest of the line, with
+        // \n \r \t \\ and \xHH standing for bytes a script line cannot hold.
+        std::string bytes;
+        if (!unescapeClipboardText(parsed.rest, bytes)) badLine(line, "bad escape");
+        setClipboardText(bytes);
+        return true;
+    }
+    if (cmd == "save") {
+        // `save clipboard FILE`: the picture on the host clipboard, as another program gets it.
+        if (w.size() != 2 || w[0] != "clipboard") badLine(line, "expected: save clipboard FILE");
+        if (clipboardImage_.width <= 0) {
+            out_ << "clipboard-image: none\n";
+        } else {
+            if (!writePng(w[1], clipboardImage_.rgba.data(), clipboardImage_.width, clipboardImage_.height))
+                badLine(line, "cannot write " + w[1]);
+            out_ << "clipboard-image: " << clipboardImage_.width << " " << clipboardImage_.height << "\n";
+        }
+        out_.flush();
         return true;
     }
     if (cmd == "print") {

@@ -47,7 +47,17 @@ public:
     EventModifiers modifiers() const override;
     void setCursor(CursorShape shape, const CursorImage* image) override;
     std::string clipboardText() const override { return clipboard_; }
-    void setClipboardText(const std::string& utf8) override { clipboard_ = utf8; }
+    void setClipboardText(const std::string& utf8) override {
+        clipboard_ = utf8;
+        clipboardImage_ = {};
+    }
+    void setClipboardImage(const std::uint8_t* rgba, int width, int height) override;
+    // The picture on the clipboard, as `save clipboard` writes it; width 0 when there is none.
+    struct Image {
+        int width = 0, height = 0;
+        std::vector<std::uint8_t> rgba;
+    };
+    const Image& clipboardImage() const { return clipboardImage_; }
     UInt32 ticks() const override { return ticks_; }
     void delay(UInt32 ticks) override { ticks_ += ticks; }
 
@@ -95,6 +105,7 @@ private:
     std::set<int> transient_; // keys down for one key or click line
     UInt32 ticks_ = 0;
     std::string clipboard_;
+    Image clipboardImage_;
     CursorShape cursor_ = CursorShape::arrow;
     short cursorImageId_ = 0;
 };
@@ -103,6 +114,9 @@ private:
 // stdout and stderr. options are the command-line arguments after the program's name.
 int runScript(const std::vector<std::string>& options, const std::string& script, std::ostream& out,
               std::ostream& err, int (*programMain)());
+
+// The text of a `clipboard TEXT` line: \n \r \t \\ and \xHH escapes; false for a bad one.
+bool unescapeClipboardText(const std::string& text, std::string& out);
 
 // The screen as the driver's `shot` writes it: false when the file cannot be written.
 bool writePng(const std::string& path, const std::uint8_t* rgba, int width, int height);

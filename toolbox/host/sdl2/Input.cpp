@@ -36,6 +36,7 @@ void Sdl2Window::pump(PumpMode mode, UInt32 sleepTicks) {
         handle(e);
         ++handled;
     }
+    pumpClipboard();
 }
 
 void Sdl2Window::post(EventKind what, int ch, int virtualKey) {

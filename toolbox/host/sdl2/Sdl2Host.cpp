@@ -188,25 +188,6 @@ Point Sdl2Window::toScreen(int x, int y) const {
     return Point{SInt16(sy), SInt16(sx)};
 }
 
-std::string Sdl2Window::clipboardText() const {
-    char* t = SDL_GetClipboardText();
-    std::string s = t ? t : "";
-    SDL_free(t);
-    // Text from other programs may end lines with CR LF or CR; the toolbox expects LF.
-    std::string out;
-    out.reserve(s.size());
-    for (std::size_t i = 0; i < s.size(); ++i) {
-        if (s[i] != '\r') out += s[i];
-        else if (i + 1 >= s.size() || s[i + 1] != '\n') out += '\n';
-    }
-    return out;
-}
-
-void Sdl2Window::setClipboardText(const std::string& utf8) {
-    if (SDL_SetClipboardText(utf8.c_str()) != 0)
-        std::fprintf(stderr, "cannot set the clipboard: %s\n", SDL_GetError());
-}
-
 UInt32 Sdl2Window::ticks() const { return UInt32((SDL_GetTicks64() - startMs_) * 60 / 1000); }
 
 void Sdl2Window::delay(UInt32 t) {

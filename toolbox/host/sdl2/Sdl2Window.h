@@ -8,9 +8,12 @@
 #include <array>
 #include <bitset>
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 namespace tb::sdl2 {
+
+class X11Clipboard;
 
 class Sdl2Window : public Host {
 public:
@@ -35,6 +38,7 @@ public:
 
     std::string clipboardText() const override;
     void setClipboardText(const std::string& utf8) override;
+    void setClipboardImage(const std::uint8_t* rgba, int width, int height) override;
 
     UInt32 ticks() const override;
     void delay(UInt32 ticks) override;
@@ -50,6 +54,9 @@ private:
     void post(EventKind what, int ch, int virtualKey);
     Point toScreen(int x, int y) const;
     bool commandHeld() const { return keys_.test(kVKCommand); }
+    // The X11 clipboard, opened at first use; null where SDL does not run on X11.
+    X11Clipboard* x11Clipboard() const;
+    void pumpClipboard();
 
     SDL_Window* window_;
     int requestedScale_;
@@ -77,6 +84,9 @@ private:
     SDL_Cursor* imageCursor_ = nullptr;
     CursorShape shape_ = CursorShape::arrow;
     CursorImage shownImage_; // what imageCursor_ was made from, so repeats cost nothing
+
+    mutable std::shared_ptr<X11Clipboard> x11Clipboard_;
+    mutable bool x11ClipboardTried_ = false;
 };
 
 } // namespace tb::sdl2

@@ -100,6 +100,9 @@ bool startWindowingVideo(int patienceMs, std::string& failure) {
     std::string ignored;
     const std::vector<std::string> drivers = windowingDrivers(std::getenv("SDL_VIDEODRIVER"), ignored);
     const Uint64 deadline = SDL_GetTicks64() + Uint64(patienceMs > 0 ? patienceMs : 0);
+    // Before SDL's X11 driver starts: it keeps the handler it finds and puts it back
+    // when it closes its connections, which is when the harmless error shows up.
+    filterHarmlessXErrors();
     for (;;) {
         failure.clear();
         bool anyTried = false;

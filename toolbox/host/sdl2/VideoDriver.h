@@ -16,4 +16,8 @@ std::vector<std::string> windowingDrivers(const char* requested, std::string& ig
 // down again and `failure` says, for each driver, which display it tried and why not.
 bool startWindowingVideo(int patienceMs, std::string& failure);
 
+// On X11, errors that only a window's destruction racing SDL's own wake-up events can
+// cause no longer end the program; every other error goes where it went before.
+void filterHarmlessXErrors();
+
 } // namespace tb::sdl2

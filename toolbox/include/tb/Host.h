@@ -83,9 +83,13 @@ public:
     // `image` is used only with CursorShape::image and is not kept past the call.
     virtual void setCursor(CursorShape shape, const CursorImage* image) = 0;
 
-    // Host clipboard text, UTF-8 with LF line ends.
+    // Host clipboard text, UTF-8 with LF line ends. Setting it replaces the whole host
+    // clipboard, a picture offered before included.
     virtual std::string clipboardText() const = 0;
     virtual void setClipboardText(const std::string& utf8) = 0;
+    // Offers a picture (RGBA, top row first) beside the text last set, so other programs can
+    // paste it as an image. A host without a way to offer one ignores it.
+    virtual void setClipboardImage(const std::uint8_t* /*rgba*/, int /*width*/, int /*height*/) {}
 
     // Sixty ticks a second since the host started.
     virtual UInt32 ticks() const = 0;

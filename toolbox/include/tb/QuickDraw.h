@@ -129,6 +129,11 @@ namespace tb {
 // The bytes of a picture showing an RGBA image (top row first) scaled into frame, in the
 // layout pictures use: for a 'PICT' resource registered with the Resource Manager.
 std::vector<unsigned char> pictureFromPixels(const Rect& frame, const std::uint8_t* rgba, int width, int height);
+// The other way: a picture's bytes played at its frame's size onto white. False for a
+// frame that is empty or wider or taller than kMaxPictureSide, or without the memory.
+constexpr int kMaxPictureSide = 8192;
+bool pixelsFromPicture(const unsigned char* bytes, std::size_t size, std::vector<std::uint8_t>& rgba,
+                       int& width, int& height);
 } // namespace tb
 
 // ---- Cursors -----------------------------------------------------------------------------
