@@ -132,9 +132,8 @@ live_pass "clipboard"
 # screenshot does not show cursors; this runs the host's cursor paths, also under the
 # sanitizers).
 xdotool mousemove $(((gl_l + gl_r) / 2)) $((gl_t + 40)) keydown alt
-sleep 0.2
-xdotool mousemove $(((gl_l + gl_r) / 2 + 5)) $((gl_t + 45)) keyup alt
 live_expect_line '^keymap: 58$'
+xdotool mousemove $(((gl_l + gl_r) / 2 + 5)) $((gl_t + 45)) keyup alt
 live_expect_line '^keymap:$'
 
 # Drag the GL window by its title bar, in steps as a hand would.
