@@ -441,6 +441,10 @@ public:
             break;
         case Node::Binary:
             emit(*n.a);
+            if (std::int32_t operand = 0; fusable(n.op) && leafOperand(*n.b, operand)) {
+                push(fused(n.op), operand, 0);
+                break;
+            }
             emit(*n.b);
             push(n.op, 0, -1);
             break;
@@ -461,6 +465,22 @@ public:
     }
 
 private:
+    static bool fusable(Op op) { return op == Op::Add || op == Op::Sub || op == Op::Mul || op == Op::Div; }
+    static Op fused(Op op) {
+        return op == Op::Add ? Op::AddL : op == Op::Sub ? Op::SubL : op == Op::Mul ? Op::MulL : Op::DivL;
+    }
+    bool leafOperand(const Node& n, std::int32_t& operand) {
+        switch (n.kind) {
+        case Node::X: operand = kOperandX; return true;
+        case Node::Mu: operand = kOperandMu; return true;
+        case Node::Number:
+            p_.consts_.push_back(n.number);
+            operand = static_cast<std::int32_t>(p_.consts_.size() - 1);
+            return true;
+        default: return false;
+        }
+    }
+
     void push(Op op, std::int32_t arg, int change) {
         p_.code_.push_back(Instr{op, arg});
         depth_ += change;
@@ -492,87 +512,134 @@ Result compile(const std::string& text) {
     return r;
 }
 
+double Program::operand(std::int32_t arg, double x, double mu) const {
+    return arg >= 0 ? consts_[static_cast<std::size_t>(arg)] : arg == kOperandX ? x : mu;
+}
+
+// Both evaluators keep the top of the stack in a variable of its own: each step then
+// works on a register instead of a round trip through memory.
 double Program::value(double x, double mu) const {
-    std::array<double, kMaxStack> stack;
+    // Most formulas need a handful of places: a small stack stays within one cache line
+    // or two and needs no probing of fresh stack pages.
+    if (depth_ < 32) return run<32>(x, mu);
+    return run<kMaxStack + 1>(x, mu);
+}
+
+template <std::size_t Places>
+double Program::run(double x, double mu) const {
+    std::array<double, Places> stack;
+    double top = 0;
     int sp = 0;
     const std::size_t n = code_.size();
     for (std::size_t pc = 0; pc < n; ++pc) {
         const Instr& in = code_[pc];
         switch (in.op) {
-        case Op::Const: stack[sp++] = consts_[static_cast<std::size_t>(in.arg)]; break;
-        case Op::X: stack[sp++] = x; break;
-        case Op::Mu: stack[sp++] = mu; break;
-        case Op::JumpIfFalse:
-            if (stack[--sp] == 0) pc = static_cast<std::size_t>(in.arg) - 1;
+        case Op::Const:
+            stack[sp++] = top;
+            top = consts_[static_cast<std::size_t>(in.arg)];
             break;
+        case Op::X:
+            stack[sp++] = top;
+            top = x;
+            break;
+        case Op::Mu:
+            stack[sp++] = top;
+            top = mu;
+            break;
+        case Op::JumpIfFalse: {
+            const bool no = top == 0;
+            top = stack[--sp];
+            if (no) pc = static_cast<std::size_t>(in.arg) - 1;
+            break;
+        }
         case Op::Jump: pc = static_cast<std::size_t>(in.arg) - 1; break;
-        case Op::Add: --sp; stack[sp - 1] += stack[sp]; break;
-        case Op::Sub: --sp; stack[sp - 1] -= stack[sp]; break;
-        case Op::Mul: --sp; stack[sp - 1] *= stack[sp]; break;
-        case Op::Div: --sp; stack[sp - 1] /= stack[sp]; break;
+        case Op::Add: top = stack[--sp] + top; break;
+        case Op::Sub: top = stack[--sp] - top; break;
+        case Op::Mul: top = stack[--sp] * top; break;
+        case Op::Div: top = stack[--sp] / top; break;
+        case Op::AddL: top += operand(in.arg, x, mu); break;
+        case Op::SubL: top -= operand(in.arg, x, mu); break;
+        case Op::MulL: top *= operand(in.arg, x, mu); break;
+        case Op::DivL: top /= operand(in.arg, x, mu); break;
         default:
-            if (isUnary(in.op)) {
-                stack[sp - 1] = apply1(in.op, stack[sp - 1]);
-            } else {
-                --sp;
-                stack[sp - 1] = apply2(in.op, stack[sp - 1], stack[sp]);
-            }
+            if (isUnary(in.op)) top = apply1(in.op, top);
+            else top = apply2(in.op, stack[--sp], top);
             break;
         }
     }
-    return sp > 0 ? stack[0] : 0;
+    return n > 0 ? top : 0;
 }
 
 void Program::valueAndSlope(double x, double mu, double& value, double& slope) const {
-    std::array<Dual, kMaxStack> stack;
+    if (depth_ < 32) return runWithSlope<32>(x, mu, value, slope);
+    return runWithSlope<kMaxStack + 1>(x, mu, value, slope);
+}
+
+template <std::size_t Places>
+void Program::runWithSlope(double x, double mu, double& value, double& slope) const {
+    std::array<Dual, Places> stack;
+    Dual top{0, 0};
     int sp = 0;
     const std::size_t n = code_.size();
     for (std::size_t pc = 0; pc < n; ++pc) {
         const Instr& in = code_[pc];
         switch (in.op) {
-        case Op::Const: stack[sp++] = Dual{consts_[static_cast<std::size_t>(in.arg)], 0}; break;
-        case Op::X: stack[sp++] = Dual{x, 1}; break;
-        case Op::Mu: stack[sp++] = Dual{mu, 0}; break;
-        case Op::JumpIfFalse:
-            if (stack[--sp].v == 0) pc = static_cast<std::size_t>(in.arg) - 1;
+        case Op::Const:
+            stack[sp++] = top;
+            top = Dual{consts_[static_cast<std::size_t>(in.arg)], 0};
             break;
+        case Op::X:
+            stack[sp++] = top;
+            top = Dual{x, 1};
+            break;
+        case Op::Mu:
+            stack[sp++] = top;
+            top = Dual{mu, 0};
+            break;
+        case Op::JumpIfFalse: {
+            const bool no = top.v == 0;
+            top = stack[--sp];
+            if (no) pc = static_cast<std::size_t>(in.arg) - 1;
+            break;
+        }
         case Op::Jump: pc = static_cast<std::size_t>(in.arg) - 1; break;
-        // The common operations inline: the Lyapunov plot runs this per step.
         case Op::Add: {
-            --sp;
-            Dual& a = stack[sp - 1];
-            a.v += stack[sp].v;
-            a.d += stack[sp].d;
+            const Dual& a = stack[--sp];
+            top = Dual{a.v + top.v, a.d + top.d};
             break;
         }
         case Op::Sub: {
-            --sp;
-            Dual& a = stack[sp - 1];
-            a.v -= stack[sp].v;
-            a.d -= stack[sp].d;
+            const Dual& a = stack[--sp];
+            top = Dual{a.v - top.v, a.d - top.d};
             break;
         }
         case Op::Mul: {
-            --sp;
-            Dual& a = stack[sp - 1];
-            const Dual& b = stack[sp];
-            a.d = a.d * b.v + a.v * b.d;
-            a.v *= b.v;
+            const Dual& a = stack[--sp];
+            top = Dual{a.v * top.v, a.d * top.v + a.v * top.d};
             break;
         }
-        case Op::Neg: stack[sp - 1] = Dual{-stack[sp - 1].v, -stack[sp - 1].d}; break;
+        case Op::Neg: top = Dual{-top.v, -top.d}; break;
+        case Op::AddL: top = Dual{top.v + operand(in.arg, x, mu), top.d + (in.arg == kOperandX ? 1.0 : 0.0)}; break;
+        case Op::SubL: top = Dual{top.v - operand(in.arg, x, mu), top.d - (in.arg == kOperandX ? 1.0 : 0.0)}; break;
+        case Op::MulL: {
+            // The same arithmetic as the two-operand form; the operand's slope is 1 for x.
+            const double b = operand(in.arg, x, mu), bd = in.arg == kOperandX ? 1.0 : 0.0;
+            top = Dual{top.v * b, top.d * b + top.v * bd};
+            break;
+        }
+        case Op::DivL: top = dual2(Op::Div, top, Dual{operand(in.arg, x, mu), in.arg == kOperandX ? 1.0 : 0.0}); break;
         default:
             if (isUnary(in.op)) {
-                stack[sp - 1] = dual1(in.op, stack[sp - 1]);
+                top = dual1(in.op, top);
             } else {
-                --sp;
-                stack[sp - 1] = dual2(in.op, stack[sp - 1], stack[sp]);
+                const Dual a = stack[--sp];
+                top = dual2(in.op, a, top);
             }
             break;
         }
     }
-    value = sp > 0 ? stack[0].v : 0;
-    slope = sp > 0 ? stack[0].d : 0;
+    value = n > 0 ? top.v : 0;
+    slope = n > 0 ? top.d : 0;
 }
 
 } // namespace expression

@@ -15,7 +15,13 @@ enum class Op : std::uint8_t {
     JumpIfFalse, Jump,
     Sin, Cos, Tan, Asin, Acos, Atan, Sinh, Cosh, Tanh, Exp, Log, Log10, Sqrt, Abs, Floor, Ceil, Sign,
     Min, Max,
+    // Add, Sub, Mul and Div with their right operand in the instruction: a constant
+    // (arg its index), x (arg kOperandX) or mu (arg kOperandMu). Fewer steps per value.
+    AddL, SubL, MulL, DivL,
 };
+
+constexpr std::int32_t kOperandX = -1;
+constexpr std::int32_t kOperandMu = -2;
 
 struct Instr {
     Op op;
@@ -38,6 +44,9 @@ public:
 
 private:
     friend class Compiler;
+    double operand(std::int32_t arg, double x, double mu) const;
+    template <std::size_t Places> double run(double x, double mu) const;
+    template <std::size_t Places> void runWithSlope(double x, double mu, double& value, double& slope) const;
     std::vector<Instr> code_;
     std::vector<double> consts_;
     int depth_ = 0;

@@ -122,7 +122,7 @@ TEST(Formula, PrecedenceNumbersAndNames) {
     EXPECT_TRUE(std::isnan(value("sqrt(-1)", 0)));
     // Parts without x or mu are folded into one number when compiled.
     EXPECT_TRUE(expression::compile("2*pi/(1+1)").program.isConstant());
-    EXPECT_EQ(expression::compile("mu*(2*3)").program.size(), 3u);
+    EXPECT_EQ(expression::compile("mu*(2*3)").program.size(), 2u);
 }
 
 TEST(Formula, ErrorsSayWhatAndWhere) {
