@@ -94,17 +94,9 @@ TEST(FormulaMap, TheLogisticFormulaDrawsWhatTheBuiltInMapDraws) {
                                        "choose 132 " + k + "\nshot " + typed + "\n");
         ASSERT_EQ(r.status, 0) << r.errors;
         Image a, b;
-        ASSERT_TRUE(readPng(builtIn, a));
-        ASSERT_TRUE(readPng(typed, b));
-        std::remove(builtIn.c_str());
-        std::remove(typed.c_str());
-        int differing = 0;
-        for (int y = 64; y < 1014; ++y)
-            for (int x = 2; x < 952; ++x) {
-                Rgb p = a.at(x, y), q = b.at(x, y);
-                differing += p.r != q.r || p.g != q.g || p.b != q.b;
-            }
-        EXPECT_EQ(differing, 0);
+        ASSERT_TRUE(takePng(builtIn, a));
+        ASSERT_TRUE(takePng(typed, b));
+        EXPECT_EQ(differingPixels(a, b, 2, 64, 952, 1014), 0);
     }
 }
 
@@ -118,18 +110,12 @@ TEST(FormulaMap, TheTentAsAFormulaHasTheTentsLyapunovExponent) {
                                    typed + "\n");
     ASSERT_EQ(r.status, 0) << r.errors;
     Image a, b;
-    ASSERT_TRUE(readPng(builtIn, a));
-    ASSERT_TRUE(readPng(typed, b));
-    std::remove(builtIn.c_str());
-    std::remove(typed.c_str());
-    int differing = 0, blue = 0;
+    ASSERT_TRUE(takePng(builtIn, a));
+    ASSERT_TRUE(takePng(typed, b));
+    EXPECT_EQ(differingPixels(a, b, 2, 64, 952, 1014), 0);
+    int blue = 0;
     for (int y = 64; y < 1014; ++y)
-        for (int x = 2; x < 952; ++x) {
-            Rgb p = a.at(x, y), q = b.at(x, y);
-            differing += p.r != q.r || p.g != q.g || p.b != q.b;
-            blue += isBlue(q);
-        }
-    EXPECT_EQ(differing, 0);
+        for (int x = 2; x < 952; ++x) blue += isBlue(b.at(x, y));
     EXPECT_GT(blue, 500);
 }
 

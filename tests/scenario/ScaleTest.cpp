@@ -29,10 +29,8 @@ Shots shootWithAndWithout(const std::string& setup, ScenarioResult* result = nul
     std::string off = shotPath("off"), on = shotPath("on");
     ScenarioResult r = runScenario(setup + "shot " + off + "\nchoose 132 10\nshot " + on + "\nprint console\n");
     EXPECT_EQ(r.status, 0) << r.errors;
-    EXPECT_TRUE(readPng(off, s.off));
-    EXPECT_TRUE(readPng(on, s.on));
-    std::remove(off.c_str());
-    std::remove(on.c_str());
+    EXPECT_TRUE(takePng(off, s.off));
+    EXPECT_TRUE(takePng(on, s.on));
     if (result) *result = r;
     return s;
 }
@@ -106,19 +104,11 @@ TEST(Scale, OffByDefaultAndOffAgainRestoresThePicture) {
                                    again + "\nchoose 132 10\nchoose 132 6\nprint menus\n");
     ASSERT_EQ(r.status, 0) << r.errors;
     Image a, b;
-    ASSERT_TRUE(readPng(first, a));
-    ASSERT_TRUE(readPng(again, b));
-    std::remove(first.c_str());
-    std::remove(again.c_str());
+    ASSERT_TRUE(takePng(first, a));
+    ASSERT_TRUE(takePng(again, b));
     // The toggle survived a change of map and of plot kind; turned off, nothing of it stays
     // in the plot (the console below has more lines by now).
-    int changed = 0;
-    for (int y = kTop; y < kTop + kSize; ++y)
-        for (int x = kLeft; x < kLeft + kSize; ++x) {
-            Rgb p = a.at(x, y), q = b.at(x, y);
-            changed += p.r != q.r || p.g != q.g || p.b != q.b;
-        }
-    EXPECT_EQ(changed, 0);
+    EXPECT_EQ(differingPixels(a, b, kLeft, kTop, kLeft + kSize, kTop + kSize), 0);
     bool marked = false;
     for (const std::string& m : r.withPrefix("menu: "))
         if (m.rfind("132 10 ", 0) == 0) marked = m.find(" check ") != std::string::npos;

@@ -81,3 +81,19 @@ bool readPng(const std::string& path, Image& out) {
     png_image_free(&image);
     return ok;
 }
+
+bool takePng(const std::string& path, Image& out) {
+    bool ok = readPng(path, out);
+    std::remove(path.c_str());
+    return ok;
+}
+
+int differingPixels(const Image& a, const Image& b, int left, int top, int right, int bottom) {
+    int differing = 0;
+    for (int y = top; y < bottom; ++y)
+        for (int x = left; x < right; ++x) {
+            Rgb p = a.at(x, y), q = b.at(x, y);
+            differing += p.r != q.r || p.g != q.g || p.b != q.b;
+        }
+    return differing;
+}

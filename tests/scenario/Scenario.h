@@ -52,3 +52,7 @@ struct Image {
     }
 };
 bool readPng(const std::string& path, Image& out);
+// Reads the PNG and removes its file.
+bool takePng(const std::string& path, Image& out);
+// How many pixels differ between two screens inside [left, right) x [top, bottom).
+int differingPixels(const Image& a, const Image& b, int left, int top, int right, int bottom);
