@@ -176,7 +176,9 @@ int main(int argc, char** argv) {
     // The driver reads its script from standard input.
     char path[] = "/tmp/ilvaron-bench-XXXXXX";
     int fd = mkstemp(path);
-    if (fd < 0 || !std::freopen(path, "r", stdin)) return 2;
+    if (fd < 0) return 2;
+    close(fd);
+    if (!std::freopen(path, "r", stdin)) return 2;
     std::FILE* f = std::fopen(path, "w");
     std::fputs(script.c_str(), f);
     std::fclose(f);

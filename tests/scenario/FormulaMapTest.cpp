@@ -10,13 +10,6 @@
 
 namespace {
 
-std::string plotTitle(const ScenarioResult& r, std::size_t index) {
-    std::vector<std::string> w = r.withPrefix("window: plot ");
-    if (index >= w.size()) return "";
-    std::size_t q = w[index].find('"');
-    return q == std::string::npos ? "" : w[index].substr(q);
-}
-
 // Replaces the selected first field's text and confirms: the dialog selects it on opening.
 std::string typeFormula(const std::string& text) { return "choose 131 9\ntype " + text + "\nkey return\n"; }
 

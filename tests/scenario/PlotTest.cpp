@@ -16,14 +16,6 @@ struct FirstPlot {
     static int v(double y) { return top + static_cast<int>(std::trunc((hi - y) * size / (hi - lo))); }
 };
 
-std::string titleOf(const ScenarioResult& r, std::size_t index) {
-    std::vector<std::string> w = r.withPrefix("window: plot ");
-    if (index >= w.size()) return "";
-    const std::string& line = w[index];
-    std::size_t q = line.find('"');
-    return q == std::string::npos ? "" : line.substr(q);
-}
-
 TEST(Plot, KeysChangeMuAndNAndReset) {
     ScenarioResult r = runScenario(
         "key up\nprint windows\n"
@@ -32,11 +24,11 @@ TEST(Plot, KeysChangeMuAndNAndReset) {
         "key down\nkey down\nprint windows\n"
         "key space\nkey R\nprint console\n");
     ASSERT_EQ(r.status, 0) << r.errors;
-    EXPECT_EQ(titleOf(r, 0), "\"Logistic Map f=\xC2\xB5*x*(1-x), \xC2\xB5 = 3.669946 n = 1\"");
-    EXPECT_EQ(titleOf(r, 1), "\"Logistic Map f=\xC2\xB5*x*(1-x), \xC2\xB5 = 3.669946 n = 2\"");
+    EXPECT_EQ(plotTitle(r, 0), "\"Logistic Map f=\xC2\xB5*x*(1-x), \xC2\xB5 = 3.669946 n = 1\"");
+    EXPECT_EQ(plotTitle(r, 1), "\"Logistic Map f=\xC2\xB5*x*(1-x), \xC2\xB5 = 3.669946 n = 2\"");
     // n never drops below 1.
-    EXPECT_EQ(titleOf(r, 2), "\"Logistic Map f=\xC2\xB5*x*(1-x), \xC2\xB5 = 3.669946 n = 1\"");
-    EXPECT_EQ(titleOf(r, 3), "\"Logistic Map f=\xC2\xB5*x*(1-x), \xC2\xB5 = 3.469946 n = 1\"");
+    EXPECT_EQ(plotTitle(r, 2), "\"Logistic Map f=\xC2\xB5*x*(1-x), \xC2\xB5 = 3.669946 n = 1\"");
+    EXPECT_EQ(plotTitle(r, 3), "\"Logistic Map f=\xC2\xB5*x*(1-x), \xC2\xB5 = 3.469946 n = 1\"");
     std::vector<std::string> console = r.withPrefix("console: ");
     ASSERT_EQ(console.size(), 11u);
     // R prints the standard frame again.
@@ -85,7 +77,7 @@ TEST(Plot, MenusChooseMapsKindsAndToggles) {
         if (m.find(" check ") != std::string::npos) marked.push_back(m.substr(0, m.find(" check ")));
     // Only the logistic map, the cobweb kind, the axes and the unit square carry marks.
     EXPECT_EQ(marked, (std::vector<std::string>{"131 1", "132 1", "132 7", "132 8"}));
-    EXPECT_EQ(titleOf(r, 0).substr(0, 31), "\"Circle Map, \xCE\xA9 = 0.618034, f =");
+    EXPECT_EQ(plotTitle(r, 0).substr(0, 31), "\"Circle Map, \xCE\xA9 = 0.618034, f =");
 }
 
 TEST(Plot, NewPlotsRotateAndTheConsoleHidesAndReturns) {

@@ -97,3 +97,10 @@ int differingPixels(const Image& a, const Image& b, int left, int top, int right
         }
     return differing;
 }
+
+std::string plotTitle(const ScenarioResult& r, std::size_t index) {
+    std::vector<std::string> w = r.withPrefix("window: plot ");
+    if (index >= w.size()) return "";
+    std::size_t q = w[index].find('"');
+    return q == std::string::npos ? "" : w[index].substr(q);
+}

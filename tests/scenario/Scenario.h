@@ -42,6 +42,9 @@ inline bool isBlue(const Rgb& c) { return c.b > 200 && c.r < 80 && c.g < 80; }
 inline bool isBlack(const Rgb& c) { return c.r < 60 && c.g < 60 && c.b < 60; }
 inline bool isWhite(const Rgb& c) { return c.r > 200 && c.g > 200 && c.b > 200; }
 
+// The quoted title of the index-th plot window in `print windows` output, or "".
+std::string plotTitle(const ScenarioResult& r, std::size_t index);
+
 // A PNG written by a `shot` line.
 struct Image {
     int width = 0, height = 0;
