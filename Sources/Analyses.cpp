@@ -2,6 +2,7 @@
 #include "Map.h"
 
 #include "Colors.h"
+#include "DrawBatch.h"
 #include "ParallelColumns.h"
 #include "PlotData.h"
 #include "WindowHelpers.h"
@@ -10,6 +11,9 @@
 #include <vector>
 
 namespace {
+
+// Steps between polls inside one column of the bifurcation diagram, less one.
+constexpr std::int32_t kInnerPoll = 1023;
 
 // Restores the map's mu (and n) however the drawing ends.
 struct SavedParameters {
@@ -37,21 +41,41 @@ void Map::bifurcation(OpaqueWindowPtr* window, double xStart, double xScale, int
     PlotData* plot = GetPlotData(window);
     if (!plot) return;
     SavedParameters saved(*this);
+    Rect bounds;
+    GetLocalWindowBounds(window, bounds);
+    DotBatch dots(plot->frame(), bounds.right, bounds.bottom);
     double x = initial;
     const double nudge = x >= 0 ? 1e-6 : -1e-6;
-    glColor3fv(color);
-    glBegin(GL_POINTS);
-    for (int i = 0; i < nPixels; ++i) {
+    bool stopped = false;
+    for (int i = 0; i < nPixels && !stopped; ++i) {
         mu = i / xScale + xStart;
+        const std::int32_t h = dots.column(mu);
+        const std::size_t before = dots.size();
         x = x + nudge;
-        for (std::int32_t k = time / 10; k > 0; --k) x = f(x);
-        for (std::int32_t k = time; k > 0; --k) {
-            plot->drawPoint(mu, x);
+        // A very long column polls within itself too, and one stopped halfway is taken
+        // back: whole columns stay.
+        for (std::int32_t k = time / 10; k > 0; --k) {
             x = f(x);
+            if ((k & kInnerPoll) == 0 && userCancel()) {
+                stopped = true;
+                break;
+            }
         }
-        if (userCancel()) break;
+        for (std::int32_t k = stopped ? 0 : time; k > 0; --k) {
+            dots.add(h, x);
+            x = f(x);
+            if ((k & kInnerPoll) == 0 && userCancel()) {
+                stopped = true;
+                break;
+            }
+        }
+        if (stopped)
+            dots.truncate(before);
+        else
+            stopped = userCancel();
     }
-    glEnd();
+    glColor3fv(color);
+    dots.draw();
     if (plot->getShow(showCritical)) {
         glBegin(GL_LINE_STRIP);
         glColor3fv(glYELLOW);
@@ -91,21 +115,22 @@ void Map::density(OpaqueWindowPtr* window, double xStart, double xScale, int nPi
     PlotData* plot = GetPlotData(window);
     if (!plot) return;
     std::vector<std::int32_t> counts(nPixels > 0 ? static_cast<std::size_t>(nPixels) : 0, 0);
+    Rect bounds;
+    GetLocalWindowBounds(window, bounds);
+    BarBatch bars(plot->frame(), bounds.right);
     double x = initial;
-    glColor3fv(color);
-    glBegin(GL_LINES);
     for (std::int32_t k = time; k > 0; --k) {
         long bin = binOf(x, xStart, xScale);
         if (bin >= 0 && bin < nPixels) {
             std::int32_t& c = counts[static_cast<std::size_t>(bin)];
             ++c;
-            plot->drawPoint(x, 0);
-            plot->drawPoint(x, c);
+            bars.add(x, 0, c);
         }
         x = f(x);
         if (userCancel()) break;
     }
-    glEnd();
+    glColor3fv(color);
+    bars.draw();
     if (plot->getShow(showCritical)) drawCriticalLine(window);
 }
 
