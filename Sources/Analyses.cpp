@@ -148,6 +148,7 @@ void Map::exitTime(OpaqueWindowPtr* window, double xStart, double xScale, int nP
                 x = m.f(x);
                 if (x < m.xMin || x > m.xMax) break;
                 ++j;
+                if ((j & columnWork::kLookEvery) == 0 && columnWork::abandoned()) break;
             }
             return static_cast<double>(j);
         },

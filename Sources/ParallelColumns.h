@@ -17,7 +17,9 @@
 // value(map, i) computes column i on a map of its own; draw(i, v) draws it and returns
 // false to stop (the user cancelled); waiting() is asked while a column is not ready yet
 // and returns false to stop as well. Columns go from nPixels - 1 down to 0 when
-// `rightToLeft`, otherwise up from 0.
+// `rightToLeft`, otherwise up from 0. The columns are always computed on other threads,
+// one at least, so that this one can go on asking while a long column runs; a stop
+// abandons the columns under way (columnWork::abandoned()).
 inline void forEachColumn(const Map& map, int nPixels, bool rightToLeft,
                           const std::function<double(Map&, int)>& value,
                           const std::function<bool(int, double)>& draw, const std::function<bool()>& waiting) {
@@ -25,12 +27,7 @@ inline void forEachColumn(const Map& map, int nPixels, bool rightToLeft,
     auto column = [&](int k) { return rightToLeft ? nPixels - 1 - k : k; };
     unsigned cores = std::thread::hardware_concurrency();
     int workers = static_cast<int>(cores > 1 ? (cores > 16 ? 16 : cores) : 1);
-    if (workers <= 1 || nPixels < 4) {
-        std::unique_ptr<Map> own(map.clone());
-        for (int k = 0; k < nPixels; ++k)
-            if (!draw(column(k), value(*own, column(k)))) return;
-        return;
-    }
+    if (workers > nPixels) workers = nPixels;
     std::vector<double> values(static_cast<std::size_t>(nPixels));
     std::vector<std::atomic<bool>> ready(static_cast<std::size_t>(nPixels));
     for (auto& r : ready) r.store(false, std::memory_order_relaxed);
@@ -41,6 +38,7 @@ inline void forEachColumn(const Map& map, int nPixels, bool rightToLeft,
     std::vector<std::thread> threads;
     for (int w = 0; w < workers; ++w)
         threads.emplace_back([&] {
+            columnWork::abandon = &stop;
             std::unique_ptr<Map> own(map.clone());
             for (;;) {
                 int k = next.fetch_add(1);
