@@ -117,14 +117,14 @@ void Map::density(OpaqueWindowPtr* window, double xStart, double xScale, int nPi
     std::vector<std::int32_t> counts(nPixels > 0 ? static_cast<std::size_t>(nPixels) : 0, 0);
     Rect bounds;
     GetLocalWindowBounds(window, bounds);
-    BarBatch bars(plot->frame(), bounds.right);
+    BarBatch bars(plot->frame(), bounds.right, 0);
     double x = initial;
     for (std::int32_t k = time; k > 0; --k) {
         long bin = binOf(x, xStart, xScale);
         if (bin >= 0 && bin < nPixels) {
             std::int32_t& c = counts[static_cast<std::size_t>(bin)];
             ++c;
-            bars.add(x, 0, c);
+            bars.add(x, c);
         }
         x = f(x);
         if (userCancel()) break;

@@ -11,13 +11,11 @@ void Map::cobweb(OpaqueWindowPtr* window) {
     if (!plot) return;
     std::int32_t k = time;
     double x = initial;
-    StripBatch strip(plot->frame());
-    strip.add(x, x);
+    CobwebBatch strip(plot->frame(), x);
     while (k > 0) {
         --k;
         double y = f(x);
-        strip.add(x, y);
-        strip.add(y, y);
+        strip.step(y);
         x = y;
         // Every step but each hundredth polls for Command-period.
         if (k % 100 != 0 && userCancel()) break;

@@ -41,25 +41,31 @@ private:
     std::vector<std::int32_t> vertices_;
 };
 
-// The segments of a line strip, each direction kept apart: GL's line rule leaves out a
-// segment's last pixel, so a->b and b->a need not cover the same pixels.
-class StripBatch {
+// The cobweb's strip: from (x, x) up or down to (x, f(x)), across to (f(x), f(x)), and on
+// from there. A step's two segments depend only on the four pixel coordinates of x and
+// f(x), so each distinct step is kept once, its segments in the strip's own direction
+// (GL leaves out a segment's last pixel, so a->b and b->a need not cover the same pixels).
+class CobwebBatch {
 public:
-    explicit StripBatch(const Frame& frame);
-    void add(double x, double y);
+    CobwebBatch(const Frame& frame, double x0);
+    void step(double y) {
+        const std::int32_t h = vertexH(frame_, y), v = vertexV(frame_, y);
+        insert(Step{h_, v_, h, v});
+        h_ = h;
+        v_ = v;
+    }
     void draw() const;
 
 private:
-    struct Segment {
-        std::int32_t h0, v0, h1, v1;
+    struct Step {
+        std::int32_t h0, v0, h1, v1; // the pixels of x and of f(x)
     };
-    void insert(const Segment& s);
+    void insert(const Step& s);
     void grow();
 
     Frame frame_;
-    bool started_ = false;
-    std::int32_t lastH_ = 0, lastV_ = 0;
-    std::vector<Segment> slots_; // h0 == kEmpty marks a free slot
+    std::int32_t h_, v_;
+    std::vector<Step> slots_; // h0 == kEmpty marks a free slot
     std::size_t used_ = 0;
     std::vector<std::int32_t> vertices_;
 };
@@ -68,16 +74,27 @@ private:
 // the longest bar on each side of the base shows. Columns outside the window keep all.
 class BarBatch {
 public:
-    BarBatch(const Frame& frame, int width);
-    void add(double x, double base, double top);
+    BarBatch(const Frame& frame, int width, double base);
+    void add(double x, double top) {
+        const std::int32_t h = vertexH(frame_, x), v = vertexV(frame_, top);
+        const std::uint32_t i = static_cast<std::uint32_t>(h + 1);
+        if (i >= columns_.size()) return keepOutside(h, v);
+        Column& c = columns_[i];
+        if (v < c.lowest) c.lowest = v;
+        if (v > c.highest) c.highest = v;
+        if (v == base_) c.flat = true;
+    }
     void draw() const;
 
 private:
     struct Column {
-        std::int32_t base, lowest, highest;
-        bool any, flat;
+        std::int32_t lowest, highest;
+        bool flat;
     };
+    void keepOutside(std::int32_t h, std::int32_t v);
+
     Frame frame_;
+    std::int32_t base_;
     std::vector<Column> columns_; // vertex columns -1 to width + 1
     std::vector<std::int32_t> others_;
 };

@@ -57,8 +57,12 @@ namespace {
 // otherwise answers what the last read saw.
 struct CancelPoll {
     long tick = -1;
+    unsigned calls = 0;
     bool held = false;
 } gCancelPoll;
+
+// Even the coarse clock costs more than a map step: it is looked at every eighth poll.
+constexpr unsigned kClockEvery = 7;
 
 long coarseMilliseconds() {
     timespec ts;
@@ -69,6 +73,7 @@ long coarseMilliseconds() {
 } // namespace
 
 bool userCancel() {
+    if ((++gCancelPoll.calls & kClockEvery) != 0 && gCancelPoll.tick != -1) return gCancelPoll.held;
     const long tick = coarseMilliseconds();
     if (tick != gCancelPoll.tick) {
         gCancelPoll.tick = tick;

@@ -163,10 +163,13 @@ bool bench(const tb::driver::Words& args, std::ostream&) {
     const int nPixels = r.right - r.left;
     const double xScale = plot->horizontalScale();
 
-    // The first redraw sets the renderer up; it is not counted.
+    // The first redraw sets the renderer up; it is not counted, but it says how many
+    // repetitions fill about half a second.
+    Clock::time_point first = Clock::now();
     plot->draw(r);
     glFinish();
-    const int reps = t >= 50000 ? 1 : t >= 5000 ? 3 : 10;
+    const double once = msSince(first);
+    const int reps = once >= 500 ? 1 : once < 10 ? 50 : static_cast<int>(500 / once);
     Clock::time_point start = Clock::now();
     const double wallStart = wallNow();
     for (int i = 0; i < reps; ++i) {
