@@ -19,11 +19,41 @@ void drawVertices(GLenum mode, const std::vector<std::int32_t>& vertices) {
 } // namespace
 
 DotBatch::DotBatch(const Frame& frame, int width, int height)
-    : frame_(frame), cols_(static_cast<std::uint32_t>(std::max(width, 0)) + 3),
+    : frame_(frame), width_(std::max(width, 0)), height_(std::max(height, 0)), cols_(static_cast<std::uint32_t>(std::max(width, 0)) + 3),
       rows_(static_cast<std::uint32_t>(std::max(height, 0)) + 3),
       bits_((static_cast<std::size_t>(cols_) * rows_ + 63) / 64, 0) {}
 
-void DotBatch::draw() const { drawVertices(GL_POINTS, vertices_); }
+// Past this many dots one bitmap of the window costs the software renderer less than the
+// points: each point is a primitive of its own to it, the bitmap a single one.
+constexpr std::size_t kBitmapFrom = 16384;
+
+void DotBatch::draw() const {
+    if (vertices_.size() / 2 >= kBitmapFrom && width_ > 0 && height_ > 0)
+        drawAsBitmap();
+    else
+        drawVertices(GL_POINTS, vertices_);
+}
+
+// A point at vertex (h, v) lights the pixel whose lower left corner is at the floor of its
+// window position: column h, and GL row height - v counted from the bottom.
+void DotBatch::drawAsBitmap() const {
+    const std::size_t stride = (static_cast<std::size_t>(width_) + 7) / 8;
+    std::vector<GLubyte> bitmap(stride * static_cast<std::size_t>(height_), 0);
+    for (std::size_t i = 0; i < vertices_.size(); i += 2) {
+        const std::int32_t h = vertices_[i], row = height_ - vertices_[i + 1];
+        if (h < 0 || h >= width_ || row < 0 || row >= height_) continue;
+        bitmap[static_cast<std::size_t>(row) * stride + static_cast<std::size_t>(h) / 8] |=
+            static_cast<GLubyte>(0x80u >> (h % 8));
+    }
+    GLint alignment = 4;
+    glGetIntegerv(GL_UNPACK_ALIGNMENT, &alignment);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    // Half a pixel inside the lower left corner: a raster position on the window's very
+    // edge could round outside it and be dropped.
+    glRasterPos2d(0.5, height_ - 0.5);
+    glBitmap(width_, height_, 0, 0, 0, 0, bitmap.data());
+    glPixelStorei(GL_UNPACK_ALIGNMENT, alignment);
+}
 
 CobwebBatch::CobwebBatch(const Frame& frame, double x0)
     : frame_(frame), h_(vertexH(frame, x0)), v_(vertexV(frame, x0)), slots_(1024, Step{kEmpty, 0, 0, 0}) {}

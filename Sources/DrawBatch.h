@@ -35,7 +35,10 @@ public:
     void draw() const;
 
 private:
+    void drawAsBitmap() const;
+
     Frame frame_;
+    int width_, height_;
     std::uint32_t cols_, rows_;
     std::vector<std::uint64_t> bits_;
     std::vector<std::int32_t> vertices_;
