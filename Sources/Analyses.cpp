@@ -50,7 +50,7 @@ void Map::bifurcation(OpaqueWindowPtr* window, double xStart, double xScale, int
     for (int i = 0; i < nPixels && !stopped; ++i) {
         mu = i / xScale + xStart;
         const std::int32_t h = dots.column(mu);
-        const std::size_t before = dots.size();
+        dots.mark();
         x = x + nudge;
         // A very long column polls within itself too, and one stopped halfway is taken
         // back: whole columns stay.
@@ -70,7 +70,7 @@ void Map::bifurcation(OpaqueWindowPtr* window, double xStart, double xScale, int
             }
         }
         if (stopped)
-            dots.truncate(before);
+            dots.takeBack();
         else
             stopped = userCancel();
     }
@@ -117,7 +117,7 @@ void Map::density(OpaqueWindowPtr* window, double xStart, double xScale, int nPi
     std::vector<std::int32_t> counts(nPixels > 0 ? static_cast<std::size_t>(nPixels) : 0, 0);
     Rect bounds;
     GetLocalWindowBounds(window, bounds);
-    BarBatch bars(plot->frame(), bounds.right, 0);
+    BarBatch bars(plot->frame(), bounds.right, bounds.bottom, 0);
     double x = initial;
     for (std::int32_t k = time; k > 0; --k) {
         long bin = binOf(x, xStart, xScale);
@@ -137,8 +137,9 @@ void Map::density(OpaqueWindowPtr* window, double xStart, double xScale, int nPi
 void Map::exitTime(OpaqueWindowPtr* window, double xStart, double xScale, int nPixels) {
     PlotData* plot = GetPlotData(window);
     if (!plot) return;
-    glColor3fv(color);
-    glBegin(GL_LINES);
+    Rect bounds;
+    GetLocalWindowBounds(window, bounds);
+    BarBatch bars(plot->frame(), bounds.right, bounds.bottom, 0);
     forEachColumn(
         *this, nPixels, false,
         [&](Map& m, int i) {
@@ -153,12 +154,11 @@ void Map::exitTime(OpaqueWindowPtr* window, double xStart, double xScale, int nP
             return static_cast<double>(j);
         },
         [&](int i, double j) {
-            double x0 = i / xScale + xStart;
-            plot->drawPoint(x0, 0);
-            plot->drawPoint(x0, j);
+            bars.add(i / xScale + xStart, j);
             return !userCancel();
         },
         [] { return !userCancel(); });
-    glEnd();
+    glColor3fv(color);
+    bars.draw();
     if (plot->getShow(showCritical)) drawCriticalLine(window);
 }

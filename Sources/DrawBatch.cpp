@@ -16,43 +16,80 @@ void drawVertices(GLenum mode, const std::vector<std::int32_t>& vertices) {
     glDisableClientState(GL_VERTEX_ARRAY);
 }
 
-} // namespace
-
-DotBatch::DotBatch(const Frame& frame, int width, int height)
-    : frame_(frame), width_(std::max(width, 0)), height_(std::max(height, 0)), cols_(static_cast<std::uint32_t>(std::max(width, 0)) + 3),
-      rows_(static_cast<std::uint32_t>(std::max(height, 0)) + 3),
-      bits_((static_cast<std::size_t>(cols_) * rows_ + 63) / 64, 0) {}
-
-// Past this many dots one bitmap of the window costs the software renderer less than the
-// points: each point is a primitive of its own to it, the bitmap a single one.
-constexpr std::size_t kBitmapFrom = 16384;
-
-void DotBatch::draw() const {
-    if (vertices_.size() / 2 >= kBitmapFrom && width_ > 0 && height_ > 0)
-        drawAsBitmap();
-    else
-        drawVertices(GL_POINTS, vertices_);
+// Sends rectangles, four corners each, as one array of quadrilaterals.
+void drawRects(const std::vector<std::int32_t>& corners) {
+    if (corners.empty()) return;
+    glEnableClientState(GL_VERTEX_ARRAY);
+    glVertexPointer(2, GL_INT, 0, corners.data());
+    glDrawArrays(GL_QUADS, 0, static_cast<GLsizei>(corners.size() / 2));
+    glDisableClientState(GL_VERTEX_ARRAY);
 }
 
-// A point at vertex (h, v) lights the pixel whose lower left corner is at the floor of its
-// window position: column h, and GL row height - v counted from the bottom.
-void DotBatch::drawAsBitmap() const {
-    const std::size_t stride = (static_cast<std::size_t>(width_) + 7) / 8;
-    std::vector<GLubyte> bitmap(stride * static_cast<std::size_t>(height_), 0);
-    for (std::size_t i = 0; i < vertices_.size(); i += 2) {
-        const std::int32_t h = vertices_[i], row = height_ - vertices_[i + 1];
-        if (h < 0 || h >= width_ || row < 0 || row >= height_) continue;
-        bitmap[static_cast<std::size_t>(row) * stride + static_cast<std::size_t>(h) / 8] |=
-            static_cast<GLubyte>(0x80u >> (h % 8));
-    }
+// Draws a bitmap of the whole window, its rows from the bottom, in the current colour.
+void drawBitmap(int width, int height, const std::vector<GLubyte>& bitmap) {
     GLint alignment = 4;
     glGetIntegerv(GL_UNPACK_ALIGNMENT, &alignment);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
     // Half a pixel inside the lower left corner: a raster position on the window's very
     // edge could round outside it and be dropped.
-    glRasterPos2d(0.5, height_ - 0.5);
-    glBitmap(width_, height_, 0, 0, 0, 0, bitmap.data());
+    glRasterPos2d(0.5, height - 0.5);
+    glBitmap(width, height, 0, 0, 0, 0, bitmap.data());
     glPixelStorei(GL_UNPACK_ALIGNMENT, alignment);
+}
+
+// Past this many rectangles one bitmap of the window costs the software renderer less:
+// each rectangle is a primitive of its own to it, the bitmap a single one.
+constexpr std::size_t kBitmapFrom = 12000;
+
+void addRect(std::vector<std::int32_t>& corners, std::int32_t left, std::int32_t top, std::int32_t right,
+             std::int32_t bottom) {
+    corners.insert(corners.end(), {left, top, right, top, right, bottom, left, bottom});
+}
+
+} // namespace
+
+DotBatch::DotBatch(const Frame& frame, int width, int height)
+    : frame_(frame), width_(static_cast<std::uint32_t>(std::max(width, 0))),
+      height_(static_cast<std::uint32_t>(std::max(height, 0))),
+      bits_((static_cast<std::size_t>(width_) * height_ + 63) / 64, 0) {}
+
+void DotBatch::takeBack() {
+    for (std::size_t bit : fresh_) bits_[bit >> 6] &= ~(std::uint64_t{1} << (bit & 63));
+    fresh_.clear();
+}
+
+void DotBatch::draw() const {
+    std::vector<std::int32_t> corners;
+    auto bitAt = [this](std::size_t b) { return (bits_[b >> 6] >> (b & 63)) & 1; };
+    for (std::uint32_t col = 0; col < width_; ++col) {
+        const std::size_t first = static_cast<std::size_t>(col) * height_, end = first + height_;
+        std::size_t b = first;
+        while (b < end) {
+            // Whole empty words are passed over at once.
+            const std::uint64_t rest = bits_[b >> 6] >> (b & 63);
+            if (rest == 0) {
+                b = (b | 63) + 1;
+                continue;
+            }
+            b += static_cast<std::size_t>(__builtin_ctzll(rest));
+            if (b >= end) break;
+            std::size_t run = b + 1;
+            while (run < end && bitAt(run)) ++run;
+            const std::int32_t c = static_cast<std::int32_t>(col);
+            addRect(corners, c, static_cast<std::int32_t>(b - first), c + 1, static_cast<std::int32_t>(run - first));
+            b = run;
+        }
+    }
+    if (corners.size() / 8 < kBitmapFrom) return drawRects(corners);
+    const std::size_t stride = (static_cast<std::size_t>(width_) + 7) / 8;
+    std::vector<GLubyte> bitmap(stride * height_, 0);
+    for (std::size_t i = 0; i < corners.size(); i += 8) {
+        const std::int32_t col = corners[i];
+        const GLubyte bit = static_cast<GLubyte>(0x80u >> (col % 8));
+        for (std::int32_t row = corners[i + 1]; row < corners[i + 5]; ++row)
+            bitmap[(height_ - 1 - static_cast<std::size_t>(row)) * stride + static_cast<std::size_t>(col) / 8] |= bit;
+    }
+    drawBitmap(static_cast<int>(width_), static_cast<int>(height_), bitmap);
 }
 
 CobwebBatch::CobwebBatch(const Frame& frame, double x0)
@@ -91,20 +128,38 @@ void CobwebBatch::grow() {
 
 void CobwebBatch::draw() const { drawVertices(GL_LINES, vertices_); }
 
-BarBatch::BarBatch(const Frame& frame, int width, double base)
-    : frame_(frame), base_(vertexV(frame, base)),
-      columns_(static_cast<std::size_t>(std::max(width, 0)) + 3, Column{base_, base_, false}) {}
-
-void BarBatch::keepOutside(std::int32_t h, std::int32_t v) { others_.insert(others_.end(), {h, base_, h, v}); }
+BarBatch::BarBatch(const Frame& frame, int width, int height, double base)
+    : frame_(frame), height_(std::max(height, 0)), base_(vertexV(frame, base)),
+      columns_(static_cast<std::size_t>(std::max(width, 0)), Column{base_, base_}) {}
 
 void BarBatch::draw() const {
-    std::vector<std::int32_t> vertices(others_);
-    for (std::size_t i = 0; i < columns_.size(); ++i) {
-        const Column& c = columns_[i];
-        const std::int32_t h = static_cast<std::int32_t>(i) - 1;
-        if (c.lowest < base_) vertices.insert(vertices.end(), {h, base_, h, c.lowest});
-        if (c.highest > base_) vertices.insert(vertices.end(), {h, base_, h, c.highest});
-        if (c.flat) vertices.insert(vertices.end(), {h, base_, h, base_});
+    // Each side of the base as pixel rows [top, bottom), cut to the window; neighbouring
+    // columns with the same rows make one rectangle.
+    std::vector<std::int32_t> corners;
+    for (int side = 0; side < 2; ++side) {
+        std::int32_t runTop = 0, runBottom = 0, runLeft = -1;
+        auto flush = [&](std::int32_t right) {
+            if (runLeft >= 0) addRect(corners, runLeft, runTop, right, runBottom);
+            runLeft = -1;
+        };
+        for (std::size_t i = 0; i < columns_.size(); ++i) {
+            const Column& c = columns_[i];
+            std::int32_t top = side ? c.lowest : base_, bottom = side ? base_ : c.highest;
+            top = std::max(top, 0);
+            bottom = std::min(bottom, height_);
+            const std::int32_t col = static_cast<std::int32_t>(i);
+            if (top >= bottom) {
+                flush(col);
+                continue;
+            }
+            if (runLeft >= 0 && (top != runTop || bottom != runBottom)) flush(col);
+            if (runLeft < 0) {
+                runLeft = col;
+                runTop = top;
+                runBottom = bottom;
+            }
+        }
+        flush(static_cast<std::int32_t>(columns_.size()));
     }
-    drawVertices(GL_LINES, vertices);
+    drawRects(corners);
 }

@@ -9,39 +9,40 @@
 #include <cstdint>
 #include <vector>
 
-// Dots, one bit per vertex position from one pixel before the window to one past it.
-// Vertices farther out lie outside the clip volume, where GL discards a point anyway.
+// Where GL puts what the plots send it (gluOrtho2D over the window, integer vertices on
+// pixel corners): a point at vertex (h, v) lights the pixel of column h and row v - 1 from
+// the top; a vertical line along vertex column h lights the pixel column h - 1 between
+// its ends' rows. Whatever lands outside the window GL discards. The batches below keep
+// the pixels themselves and send them back as rectangles, which light exactly the pixels
+// whose centres they cover: one rectangle for each run of pixels.
+
+// Dots, one bit per pixel of the window, column by column.
 class DotBatch {
 public:
     DotBatch(const Frame& frame, int width, int height);
 
     std::int32_t column(double x) const { return vertexH(frame_, x); }
     void add(std::int32_t h, double y) {
-        const std::uint32_t col = static_cast<std::uint32_t>(h + 1);
-        const std::uint32_t row = static_cast<std::uint32_t>(vertexV(frame_, y) + 1);
-        if (col >= cols_ || row >= rows_) return;
-        const std::size_t bit = static_cast<std::size_t>(row) * cols_ + col;
+        const std::uint32_t col = static_cast<std::uint32_t>(h);
+        const std::uint32_t row = static_cast<std::uint32_t>(vertexV(frame_, y) - 1);
+        if (col >= width_ || row >= height_) return;
+        const std::size_t bit = static_cast<std::size_t>(col) * height_ + row;
         std::uint64_t& word = bits_[bit >> 6];
         const std::uint64_t mask = std::uint64_t{1} << (bit & 63);
         if (word & mask) return;
         word |= mask;
-        vertices_.push_back(h);
-        vertices_.push_back(static_cast<std::int32_t>(row) - 1);
+        fresh_.push_back(bit);
     }
-    std::size_t size() const { return vertices_.size(); }
-    // Forgets the dots added since size() was n; their pixels stay marked, so only for
-    // a drawing that stops there.
-    void truncate(std::size_t n) { vertices_.resize(n); }
+    // Dots added from here on can be taken back together (a column stopped halfway).
+    void mark() { fresh_.clear(); }
+    void takeBack();
     void draw() const;
 
 private:
-    void drawAsBitmap() const;
-
     Frame frame_;
-    int width_, height_;
-    std::uint32_t cols_, rows_;
+    std::uint32_t width_, height_;
     std::vector<std::uint64_t> bits_;
-    std::vector<std::int32_t> vertices_;
+    std::vector<std::size_t> fresh_;
 };
 
 // The cobweb's strip: from (x, x) up or down to (x, f(x)), across to (f(x), f(x)), and on
@@ -74,30 +75,27 @@ private:
 };
 
 // Vertical bars from a common base, as the density plot draws them: in each column only
-// the longest bar on each side of the base shows. Columns outside the window keep all.
+// the longest bar on each side of the base shows.
 class BarBatch {
 public:
-    BarBatch(const Frame& frame, int width, double base);
+    BarBatch(const Frame& frame, int width, int height, double base);
     void add(double x, double top) {
         const std::int32_t h = vertexH(frame_, x), v = vertexV(frame_, top);
-        const std::uint32_t i = static_cast<std::uint32_t>(h + 1);
-        if (i >= columns_.size()) return keepOutside(h, v);
+        const std::uint32_t i = static_cast<std::uint32_t>(h - 1);
+        if (i >= columns_.size()) return;
         Column& c = columns_[i];
         if (v < c.lowest) c.lowest = v;
         if (v > c.highest) c.highest = v;
-        if (v == base_) c.flat = true;
     }
     void draw() const;
 
 private:
     struct Column {
-        std::int32_t lowest, highest;
-        bool flat;
+        std::int32_t lowest, highest; // the bars' far ends, the base when there are none
     };
-    void keepOutside(std::int32_t h, std::int32_t v);
 
     Frame frame_;
+    std::int32_t height_;
     std::int32_t base_;
-    std::vector<Column> columns_; // vertex columns -1 to width + 1
-    std::vector<std::int32_t> others_;
+    std::vector<Column> columns_; // pixel columns of the window
 };

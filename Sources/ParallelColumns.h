@@ -33,6 +33,8 @@ inline void forEachColumn(const Map& map, int nPixels, bool rightToLeft,
     for (auto& r : ready) r.store(false, std::memory_order_relaxed);
     std::atomic<int> next{0};
     std::atomic<bool> stop{false};
+    // The column this thread sleeps for, or -1: only its worker wakes it.
+    std::atomic<int> awaited{-1};
     std::mutex lock;
     std::condition_variable done;
     std::vector<std::thread> threads;
@@ -45,20 +47,23 @@ inline void forEachColumn(const Map& map, int nPixels, bool rightToLeft,
                 if (k >= nPixels || stop.load()) break;
                 int i = column(k);
                 values[static_cast<std::size_t>(i)] = value(*own, i);
-                ready[static_cast<std::size_t>(i)].store(true, std::memory_order_release);
-                std::lock_guard<std::mutex> g(lock);
-                done.notify_one();
+                ready[static_cast<std::size_t>(i)].store(true);
+                if (awaited.load() == i) {
+                    std::lock_guard<std::mutex> g(lock);
+                    done.notify_one();
+                }
             }
         });
     for (int k = 0; k < nPixels; ++k) {
         const std::size_t i = static_cast<std::size_t>(column(k));
         bool go = true;
-        while (go && !ready[i].load(std::memory_order_acquire)) {
+        while (go && !ready[i].load()) {
             std::unique_lock<std::mutex> g(lock);
-            done.wait_for(g, std::chrono::milliseconds(10),
-                          [&] { return ready[i].load(std::memory_order_acquire); });
+            awaited.store(static_cast<int>(i));
+            done.wait_for(g, std::chrono::milliseconds(10), [&] { return ready[i].load(); });
+            awaited.store(-1);
             g.unlock();
-            if (!ready[i].load(std::memory_order_acquire)) go = waiting();
+            if (!ready[i].load()) go = waiting();
         }
         if (!go || !draw(static_cast<int>(i), values[i])) break;
     }
