@@ -12,8 +12,8 @@
 
 namespace {
 
-// Steps between polls inside one column of the bifurcation diagram, less one.
-constexpr std::int32_t kInnerPoll = 1023;
+// Steps of the base map between polls inside one column of the bifurcation diagram.
+constexpr std::int32_t kInnerPoll = 1024;
 
 // Restores the map's mu (and n) however the drawing ends.
 struct SavedParameters {
@@ -46,28 +46,30 @@ void Map::bifurcation(OpaqueWindowPtr* window, double xStart, double xScale, int
     DotBatch dots(plot->frame(), bounds.right, bounds.bottom);
     double x = initial;
     const double nudge = x >= 0 ? 1e-6 : -1e-6;
+    // A very long column polls within itself too, about every 1024 steps of the base map
+    // whatever the power of the iterate, and one stopped halfway is taken back: whole
+    // columns stay.
+    const std::int32_t every = n >= kInnerPoll ? 1 : kInnerPoll / (n > 0 ? n : 1);
+    std::int32_t untilPoll = every;
+    auto stopHere = [&] {
+        if (--untilPoll > 0) return false;
+        untilPoll = every;
+        return userCancel();
+    };
     bool stopped = false;
     for (int i = 0; i < nPixels && !stopped; ++i) {
         mu = i / xScale + xStart;
         const std::int32_t h = dots.column(mu);
         dots.mark();
         x = x + nudge;
-        // A very long column polls within itself too, and one stopped halfway is taken
-        // back: whole columns stay.
-        for (std::int32_t k = time / 10; k > 0; --k) {
+        for (std::int32_t k = time / 10; k > 0 && !stopped; --k) {
             x = f(x);
-            if ((k & kInnerPoll) == 0 && userCancel()) {
-                stopped = true;
-                break;
-            }
+            stopped = stopHere();
         }
-        for (std::int32_t k = stopped ? 0 : time; k > 0; --k) {
+        for (std::int32_t k = stopped ? 0 : time; k > 0 && !stopped; --k) {
             dots.add(h, x);
             x = f(x);
-            if ((k & kInnerPoll) == 0 && userCancel()) {
-                stopped = true;
-                break;
-            }
+            stopped = stopHere();
         }
         if (stopped)
             dots.takeBack();
@@ -145,11 +147,17 @@ void Map::exitTime(OpaqueWindowPtr* window, double xStart, double xScale, int nP
         [&](Map& m, int i) {
             double x = i / xScale + xStart;
             std::int32_t j = 0;
+            // A look at the abandon flag about every 4096 steps of the base map.
+            const std::int32_t every = m.n > columnWork::kLookEvery ? 1 : (columnWork::kLookEvery + 1) / (m.n > 0 ? m.n : 1);
+            std::int32_t untilLook = every;
             while (j < m.time) {
                 x = m.f(x);
                 if (x < m.xMin || x > m.xMax) break;
                 ++j;
-                if ((j & columnWork::kLookEvery) == 0 && columnWork::abandoned()) break;
+                if (--untilLook == 0) {
+                    if (columnWork::abandoned()) break;
+                    untilLook = every;
+                }
             }
             return static_cast<double>(j);
         },
