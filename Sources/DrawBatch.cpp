@@ -126,7 +126,23 @@ void CobwebBatch::grow() {
     vertices_.swap(kept);
 }
 
-void CobwebBatch::draw() const { drawVertices(GL_LINES, vertices_); }
+void CobwebBatch::draw() const {
+    // Every segment of the strip is vertical or horizontal. GL lights a vertical line's
+    // pixel column h - 1 and a horizontal line's pixel row v, between the ends; a segment
+    // of no length lights nothing.
+    std::vector<std::int32_t> corners, others;
+    for (std::size_t i = 0; i < vertices_.size(); i += 4) {
+        const std::int32_t h0 = vertices_[i], v0 = vertices_[i + 1], h1 = vertices_[i + 2], v1 = vertices_[i + 3];
+        if (h0 == h1)
+            addRect(corners, h0 - 1, std::min(v0, v1), h0, std::max(v0, v1));
+        else if (v0 == v1)
+            addRect(corners, std::min(h0, h1), v0, std::max(h0, h1), v0 + 1);
+        else
+            others.insert(others.end(), {h0, v0, h1, v1});
+    }
+    drawRects(corners);
+    drawVertices(GL_LINES, others);
+}
 
 BarBatch::BarBatch(const Frame& frame, int width, int height, double base)
     : frame_(frame), height_(std::max(height, 0)), base_(vertexV(frame, base)),

@@ -12,7 +12,8 @@
 // Where GL puts what the plots send it (gluOrtho2D over the window, integer vertices on
 // pixel corners): a point at vertex (h, v) lights the pixel of column h and row v - 1 from
 // the top; a vertical line along vertex column h lights the pixel column h - 1 between
-// its ends' rows. Whatever lands outside the window GL discards. The batches below keep
+// its ends' rows, a horizontal one along vertex row v the pixel row v between its ends'
+// columns. Whatever lands outside the window GL discards. The batches below keep
 // the pixels themselves and send them back as rectangles, which light exactly the pixels
 // whose centres they cover: one rectangle for each run of pixels.
 

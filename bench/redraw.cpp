@@ -9,7 +9,8 @@
 // Prints one line per map, plot kind and T: redraw ms, arithmetic ms, their ratio, the
 // cost of an empty redraw of the same window (clear, axes, flush) and the bound a redraw
 // should stay within (empty + 1.25 x arithmetic), all in processor time of the process;
-// the redraw's wall time beside it shows what the cores share.
+// the redraw's wall time beside it shows what the cores share. BENCH_FIRST=1 also prints
+// the first, uncounted redraw of each case.
 #include "Map.h"
 #include "PlotData.h"
 #include "ScriptSupport.h"
@@ -169,6 +170,7 @@ bool bench(const tb::driver::Words& args, std::ostream&) {
     plot->draw(r);
     glFinish();
     const double once = msSince(first);
+    if (std::getenv("BENCH_FIRST")) std::printf("first redraw %.2f ms\n", once);
     const int reps = once >= 500 ? 1 : once < 10 ? 50 : static_cast<int>(500 / once);
     Clock::time_point start = Clock::now();
     const double wallStart = wallNow();
