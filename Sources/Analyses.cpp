@@ -27,6 +27,13 @@ struct SavedParameters {
     }
 };
 
+// Asked every few milliseconds while a column is awaited: too seldom for the poll's own
+// thinning, so the keys are read each time.
+bool notCancelledWhileWaiting() {
+    restartCancelPoll();
+    return !userCancel();
+}
+
 // A bin number that saturates instead of wrapping; NaN falls in no bin.
 long binOf(double x, double xStart, double xScale) {
     double b = std::trunc((x - xStart) * xScale);
@@ -109,7 +116,7 @@ void Map::lyapunov(OpaqueWindowPtr* window, double xStart, double xScale, int nP
             plot->drawPoint(mu, lambda);
             return !userCancel();
         },
-        [] { return !userCancel(); });
+        notCancelledWhileWaiting);
     glEnd();
 }
 
@@ -165,7 +172,7 @@ void Map::exitTime(OpaqueWindowPtr* window, double xStart, double xScale, int nP
             bars.add(i / xScale + xStart, j);
             return !userCancel();
         },
-        [] { return !userCancel(); });
+        notCancelledWhileWaiting);
     glColor3fv(color);
     bars.draw();
     if (plot->getShow(showCritical)) drawCriticalLine(window);
