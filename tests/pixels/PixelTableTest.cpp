@@ -1,6 +1,7 @@
 // The pictures of every map and plot kind over a table of settings must stay exactly the
 // pictures recorded in pictures.txt: a hash of every pixel of the plot's GL drawing.
-// ILVARON_RECORD_PIXELS=FILE writes the table instead of checking it.
+// ILVARON_RECORD_PIXELS=FILE adds each test's part of the table to FILE instead of
+// checking it.
 #include "Map.h"
 #include "PlotData.h"
 #include "ScriptSupport.h"
@@ -44,23 +45,23 @@ struct Case {
     }
 };
 
-std::vector<Case> cases() {
+std::vector<Case> cases(int map) {
     std::vector<Case> all;
-    for (int map : {1, 2, 3, 4, 5, 6, 7, 9})
-        for (int kind = 1; kind <= 5; ++kind) {
-            for (int n : {1, 3})
-                for (long t : {0L, 1L, 500L, 5000L}) {
-                    if (map == 9 && t != 500) continue;
-                    all.push_back({map, kind, n, t, standard, false, false});
-                }
-            all.push_back({map, kind, 1, 500, zoomed, true, false});
-            // Four times the standard frame each way: poles, escapes and far-off vertices.
-            all.push_back({map, kind, 1, 500, wide, true, false});
-            all.push_back({map, kind, 3, 500, standard, false, true});
-        }
+    for (int kind = 1; kind <= 5; ++kind) {
+        for (int n : {1, 3})
+            for (long t : {0L, 1L, 500L, 5000L}) {
+                if (map == 9 && t != 500) continue;
+                all.push_back({map, kind, n, t, standard, false, false});
+            }
+        all.push_back({map, kind, 1, 500, zoomed, true, false});
+        // Four times the standard frame each way: poles, escapes and far-off vertices.
+        all.push_back({map, kind, 1, 500, wide, true, false});
+        all.push_back({map, kind, 3, 500, standard, false, true});
+    }
     return all;
 }
 
+int gMap = 1;
 std::map<std::string, std::string> gDrawn;
 
 std::string hashOfPixels(int width, int height) {
@@ -95,7 +96,7 @@ void setShow(PlotData& plot, plotEnum what, bool on) {
 bool drawAll(const tb::driver::Words&, std::ostream&) {
     PlotData* plot = GetPlotData();
     if (!plot) return false;
-    for (const Case& c : cases()) {
+    for (const Case& c : cases(gMap)) {
         useMap(*plot, c.map);
         plot->toggleShow(static_cast<plotEnum>(c.kind));
         Map& m = *plot->map();
@@ -132,7 +133,11 @@ std::map<std::string, std::string> readTable(const std::string& path) {
     return table;
 }
 
-TEST(Pictures, EveryCaseDrawsTheRecordedPixels) {
+// One map per test: each runs the program once, and the maps run side by side.
+class Pictures : public testing::TestWithParam<int> {};
+
+TEST_P(Pictures, EveryCaseDrawsTheRecordedPixels) {
+    gMap = GetParam();
     char path[] = "/tmp/ilvaron-pixels-XXXXXX";
     int fd = mkstemp(path);
     ASSERT_GE(fd, 0);
@@ -150,20 +155,24 @@ TEST(Pictures, EveryCaseDrawsTheRecordedPixels) {
     const int status = tb::runScripted(1, args, ilvaronMain);
     const std::string printed = testing::internal::GetCapturedStdout();
     ASSERT_EQ(status, 0) << printed;
-    ASSERT_EQ(gDrawn.size(), cases().size()) << printed;
+    ASSERT_EQ(gDrawn.size(), cases(gMap).size()) << printed;
 
     if (const char* record = std::getenv("ILVARON_RECORD_PIXELS")) {
-        std::ofstream out(record);
+        std::ofstream out(record, std::ios::app);
         for (const auto& [caseName, hash] : gDrawn) out << caseName << ' ' << hash << '\n';
-        GTEST_SKIP() << "recorded " << gDrawn.size() << " pictures in " << record;
+        GTEST_SKIP() << "added " << gDrawn.size() << " pictures to " << record;
     }
-    const std::map<std::string, std::string> want = readTable(PIXEL_TABLE);
-    ASSERT_EQ(want.size(), gDrawn.size()) << "the table and the cases disagree: " << PIXEL_TABLE;
+    const std::map<std::string, std::string> table = readTable(PIXEL_TABLE);
     for (const auto& [caseName, hash] : gDrawn) {
-        auto it = want.find(caseName);
-        ASSERT_NE(it, want.end()) << caseName;
+        auto it = table.find(caseName);
+        ASSERT_NE(it, table.end()) << caseName << " is not in " << PIXEL_TABLE;
         EXPECT_EQ(hash, it->second) << caseName;
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(Maps, Pictures, testing::Values(1, 2, 3, 4, 5, 6, 7, 9),
+                         [](const testing::TestParamInfo<int>& info) {
+                             return info.param == 9 ? std::string("formula") : "map" + std::to_string(info.param);
+                         });
 
 } // namespace
