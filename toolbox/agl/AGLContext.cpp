@@ -1,7 +1,7 @@
 #include "agl/AGLState.h"
 
 #include "Faults/Faults.h"
-#include "QuickDraw/Port.h"
+#include "QuickDraw/Draw.h"
 
 #include <EGL/egl.h>
 #include <EGL/eglext.h>
@@ -327,12 +327,19 @@ void syncHook(OpaqueGrafPtr* port) {
     const int storedRows = pw > 0 ? static_cast<int>(port->pixels.size() / (std::size_t(pw) * 4)) : 0;
     const int w = std::min(pw, fw);
     const int h = std::min({ph, fh, storedRows});
+    // Only rows that differ are copied and marked for the screen: a drawing that polls
+    // usually changes a few.
+    int first = h, last = -1;
     for (int y = 0; y < h; ++y) {
-        const std::uint8_t* src = rows.data() + std::size_t(fh - 1 - y) * fw * 4;
+        std::uint8_t* src = rows.data() + std::size_t(fh - 1 - y) * fw * 4;
+        for (int x = 0; x < w; ++x) src[x * 4 + 3] = 255;
         std::uint8_t* dst = port->pixels.data() + std::size_t(y) * pw * 4;
+        if (std::memcmp(dst, src, std::size_t(w) * 4) == 0) continue;
         std::memcpy(dst, src, std::size_t(w) * 4);
-        for (int x = 0; x < w; ++x) dst[x * 4 + 3] = 255;
+        first = std::min(first, y);
+        last = y;
     }
+    if (last >= first) tb::qd::damage(port, 0, first, w, last + 1);
     ctx->stale = false;
     ctx->readWidth = port->width;
     ctx->readHeight = port->height;
