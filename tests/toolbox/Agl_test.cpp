@@ -278,6 +278,46 @@ TEST_F(Agl, AFramebufferNotYetDrawnShowsThePortsOwnPixels) {
     }
 }
 
+// A drawing polls the keys between glBegin and glEnd, and the screen is composed then.
+// Nothing can be read from a context there; the window must keep its own pixels, not get
+// what the last read of another window left behind.
+TEST_F(Agl, AContextInsideBeginEndKeepsItsOwnPixels) {
+    TestPort& a = makePort(30, 20);
+    TestPort& b = makePort(50, 40);
+    AGLContext ca = makeContext(a);
+    AGLContext cb = makeContext(b);
+    ASSERT_TRUE(ca && cb);
+    windowCoordinates(50, 40);
+    clearTo(0, 0, 1);
+    tb::syncPort(&b.port);
+    ASSERT_EQ(b.at(49, 39), kBlue);
+
+    ASSERT_TRUE(aglSetCurrentContext(ca));
+    clearTo(1, 0, 0);
+    tb::syncPort(&a.port);
+    ASSERT_EQ(a.at(0, 0), kRed);
+
+    ASSERT_TRUE(aglSetCurrentContext(cb));
+    glColor3f(1, 1, 1);
+    glBegin(GL_POINTS);
+    glVertex2f(10.5f, 10.5f);
+    tb::noteProgramRan(false); // the poll
+    tb::syncPort(&b.port);
+    int notOwn = 0;
+    for (int y = 0; y < 40; ++y)
+        for (int x = 0; x < 50; ++x) notOwn += !(b.at(x, y) == kBlue);
+    EXPECT_EQ(notOwn, 0) << "pixels not the window's own while it was between glBegin and glEnd";
+    glVertex2f(20.5f, 30.5f);
+    glEnd();
+    EXPECT_EQ(aglGetCurrentContext(), cb);
+    // Once out of the block, what it drew shows.
+    tb::noteProgramRan(true);
+    tb::syncPort(&b.port);
+    EXPECT_EQ(b.at(10, 10), kWhite);
+    EXPECT_EQ(b.at(20, 30), kWhite);
+    EXPECT_EQ(b.at(0, 0), kBlue);
+}
+
 TEST_F(Agl, DrawableMovesAndDestroyDetaches) {
     TestPort& a = makePort(8, 8);
     TestPort& b = makePort(8, 8);

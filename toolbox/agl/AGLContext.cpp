@@ -3,6 +3,8 @@
 #include "Faults/Faults.h"
 #include "QuickDraw/Draw.h"
 
+#include <vector>
+
 #include <EGL/egl.h>
 #include <EGL/eglext.h>
 
@@ -38,6 +40,7 @@ struct OpaqueAGLContext {
     bool stale = true;
     int readWidth = -1;
     int readHeight = -1;
+    std::vector<std::uint8_t> rows; // the last read, bottom row first
 };
 
 namespace tb::agl {
@@ -302,13 +305,21 @@ void syncHook(OpaqueGrafPtr* port) {
     if (ctx != gCurrent && !staleQuery(port)) return;
     CurrentFor scope(ctx);
     if (!scope.ok() || !ctx->haveFramebuffer) return;
+    // A drawing that polls the keys between glBegin and glEnd: nothing can be read there
+    // (every call but the vertex ones fails) and its points are not in the pixels yet. The
+    // port keeps what it shows, and the read waits until the block has ended. The probe
+    // is a query that writes nothing when it fails.
+    GLint probe = 0;
+    glGetIntegerv(GL_PACK_ALIGNMENT, &probe);
+    if (probe <= 0) return;
     fbo().bindFramebuffer(GL_FRAMEBUFFER, ctx->framebuffer);
     glFinish();
 
     const int fw = ctx->width;
     const int fh = ctx->height;
-    // Kept between calls: the screen is composed several times a second.
-    static std::vector<std::uint8_t> rows;
+    // Kept between calls (the screen is composed several times a second) and one for each
+    // context, so a read that fails cannot hand on another window's picture.
+    std::vector<std::uint8_t>& rows = ctx->rows;
     rows.resize(std::size_t(fw) * fh * 4);
     glPushClientAttrib(GL_CLIENT_PIXEL_STORE_BIT);
     glPixelStorei(GL_PACK_ALIGNMENT, 4);
