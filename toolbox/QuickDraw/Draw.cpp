@@ -111,10 +111,10 @@ void fillRect(OpaqueGrafPtr* port, const Rect& r, RGBColor color) {
     int l, t, rr, b;
     if (!port || !clip(port, r, l, t, rr, b)) return;
     const std::uint8_t c[4] = {channel(color.red), channel(color.green), channel(color.blue), 255};
-    for (int v = t; v < b; ++v) {
-        std::uint8_t* p = at(port, l, v);
-        for (int h = l; h < rr; ++h, p += 4) std::copy(c, c + 4, p);
-    }
+    // One row pixel by pixel, the others copied from it.
+    std::uint8_t* first = at(port, l, t);
+    for (int h = l; h < rr; ++h) std::copy(c, c + 4, first + (h - l) * 4);
+    for (int v = t + 1; v < b; ++v) std::memcpy(at(port, l, v), first, std::size_t(rr - l) * 4);
     damage(port, l, t, rr, b);
 }
 
