@@ -8,8 +8,6 @@
 
 namespace tb::qd {
 namespace {
-unsigned gGeneration = 1;
-
 // The screen area changed since the last composition, in global coordinates, as one
 // bounding box; `gDamageAll` for changes that are not tied to a window's pixels.
 bool gDamageAll = true;
@@ -57,14 +55,9 @@ inline void put(OpaqueGrafPtr* port, int h, int v, RGBColor color) {
 }
 } // namespace
 
-void screenChanged() {
-    ++gGeneration;
-    gDamageAll = true;
-}
-unsigned screenGeneration() { return gGeneration; }
+void screenChanged() { gDamageAll = true; }
 
 void damage(const OpaqueGrafPtr* port, int l, int t, int r, int b) {
-    ++gGeneration;
     // Only a window's content reaches the screen; the screen itself and off-screen
     // ports are composed from, not shown.
     if (!port || !port->window || l >= r || t >= b) return;

@@ -12,8 +12,6 @@ OpaqueGrafPtr* currentPort();
 // Anything that changes what a person could see, other than pixels of a window's port,
 // calls this so the whole screen is composed again.
 void screenChanged();
-// Bumped by screenChanged and damage.
-unsigned screenGeneration();
 // Pixels l..r x t..b (half-open, the port's local coordinates) of a port changed; the
 // drawing primitives call it themselves. Marks the screen under it when the port is a
 // window's content.
