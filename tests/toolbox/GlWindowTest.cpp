@@ -144,6 +144,8 @@ TEST_F(GlWindowTest, ComposingTheDamagedPartEqualsComposingTheWhole) {
              tb::noteProgramRan(false);
          }},
         {"move a window", [&] { MoveWindow(top, 120, 150, false); }},
+        {"move a window behind others, partly off the screen", [&] { MoveWindow(back, 560, -40, false); }},
+        {"move the front window to the front", [&] { MoveWindow(top, 600, 500, true); }},
         {"bring one to the front", [&] { SelectWindow(gl); }},
         {"resize", [&] { SizeWindow(back, 120, 300, true); }},
         {"hide", [&] { HideWindow(top); }},

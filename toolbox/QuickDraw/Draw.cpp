@@ -57,23 +57,26 @@ inline void put(OpaqueGrafPtr* port, int h, int v, RGBColor color) {
 
 void screenChanged() { gDamageAll = true; }
 
+void damageScreen(const Rect& global) {
+    if (global.left >= global.right || global.top >= global.bottom) return;
+    if (!gDamaged) {
+        gDamaged = true;
+        gDamageL = global.left, gDamageT = global.top, gDamageR = global.right, gDamageB = global.bottom;
+        return;
+    }
+    gDamageL = std::min<int>(gDamageL, global.left);
+    gDamageT = std::min<int>(gDamageT, global.top);
+    gDamageR = std::max<int>(gDamageR, global.right);
+    gDamageB = std::max<int>(gDamageB, global.bottom);
+}
+
 void damage(const OpaqueGrafPtr* port, int l, int t, int r, int b) {
     // Only a window's content reaches the screen; the screen itself and off-screen
     // ports are composed from, not shown.
     if (!port || !port->window || l >= r || t >= b) return;
-    l += port->origin.h;
-    r += port->origin.h;
-    t += port->origin.v;
-    b += port->origin.v;
-    if (!gDamaged) {
-        gDamaged = true;
-        gDamageL = l, gDamageT = t, gDamageR = r, gDamageB = b;
-        return;
-    }
-    gDamageL = std::min(gDamageL, l);
-    gDamageT = std::min(gDamageT, t);
-    gDamageR = std::max(gDamageR, r);
-    gDamageB = std::max(gDamageB, b);
+    // Ports are at most 4096 wide and origins within +-16000, so this stays in 16 bits.
+    damageScreen(Rect{SInt16(t + port->origin.v), SInt16(l + port->origin.h), SInt16(b + port->origin.v),
+                      SInt16(r + port->origin.h)});
 }
 
 bool damaged() { return gDamageAll || gDamaged; }

@@ -16,6 +16,8 @@ void screenChanged();
 // drawing primitives call it themselves. Marks the screen under it when the port is a
 // window's content.
 void damage(const OpaqueGrafPtr* port, int l, int t, int r, int b);
+// A part of the screen changed, in global coordinates (a window moved from or to there).
+void damageScreen(const Rect& global);
 // Whether anything was damaged since the last takeDamage.
 bool damaged();
 // The damaged part of a screen of width x height since the last call, and forgets it;
