@@ -307,6 +307,10 @@ TEST_F(Agl, AContextInsideBeginEndKeepsItsOwnPixels) {
     for (int y = 0; y < 40; ++y)
         for (int x = 0; x < 50; ++x) notOwn += !(b.at(x, y) == kBlue);
     EXPECT_EQ(notOwn, 0) << "pixels not the window's own while it was between glBegin and glEnd";
+    // Another window read back meanwhile switches contexts and back; the block goes on.
+    EXPECT_TRUE(aglUpdateContext(ca));
+    tb::syncPort(&a.port);
+    EXPECT_EQ(a.at(29, 19), kRed);
     glVertex2f(20.5f, 30.5f);
     glEnd();
     EXPECT_EQ(aglGetCurrentContext(), cb);
