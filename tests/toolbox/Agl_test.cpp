@@ -202,6 +202,126 @@ TEST_F(Agl, FramebufferFollowsThePortSize) {
     EXPECT_EQ(p.at(2, 1), kBlue);
 }
 
+// A framebuffer the program has not drawn into yet (a new window, or one just resized)
+// must show the port's own pixels, never what the renderer's memory held before: that
+// was another window's picture, shifted by the other stride.
+TEST_F(Agl, AFramebufferNotYetDrawnShowsThePortsOwnPixels) {
+    struct Case {
+        const char* what;
+        int w, h;
+    };
+    const Case cases[] = {{"same size as the window before", 120, 90},
+                          {"wider and shorter", 200, 40},
+                          {"narrower and taller", 64, 150}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        // Another window's picture, made and thrown away so its memory is free again.
+        {
+            TestPort& before = makePort(120, 90);
+            AGLContext old = makeContext(before);
+            ASSERT_TRUE(old);
+            windowCoordinates(120, 90);
+            clearTo(1, 0, 0);
+            glColor3f(0, 1, 0);
+            glBegin(GL_QUADS);
+            glVertex2i(0, 0);
+            glVertex2i(60, 0);
+            glVertex2i(60, 90);
+            glVertex2i(0, 90);
+            glEnd();
+            glFinish();
+            tb::syncPort(&before.port);
+            aglSetCurrentContext(nullptr);
+            EXPECT_TRUE(aglDestroyContext(old));
+            forget(old);
+        }
+        const auto ownPixels = [](const TestPort& p, const std::vector<std::uint8_t>& was) {
+            int wrong = 0;
+            for (std::size_t i = 0; i < was.size(); i += 4)
+                wrong += p.port.pixels[i] != was[i] || p.port.pixels[i + 1] != was[i + 1] ||
+                         p.port.pixels[i + 2] != was[i + 2];
+            return wrong;
+        };
+
+        // A new window: its context is made current and the screen composed before it draws.
+        TestPort& fresh = makePort(c.w, c.h);
+        AGLContext ctx = makeContext(fresh);
+        ASSERT_TRUE(ctx);
+        const std::vector<std::uint8_t> was = fresh.port.pixels;
+        tb::syncPort(&fresh.port);
+        EXPECT_EQ(ownPixels(fresh, was), 0) << "pixels not the window's own after its context was made";
+
+        // The program draws, then the window grows and the context is told; until the
+        // program draws again the old picture stays at the top left and the rest is the port's.
+        windowCoordinates(c.w, c.h);
+        clearTo(0, 0, 1);
+        glFinish();
+        tb::syncPort(&fresh.port);
+        ASSERT_EQ(fresh.at(c.w - 1, c.h - 1), kBlue);
+        OpaqueGrafPtr grown;
+        grown.resize(c.w + 37, c.h + 23); // as the window manager resizes: old pixels kept
+        for (int y = 0; y < c.h; ++y)
+            std::copy_n(&fresh.port.pixels[std::size_t(y) * c.w * 4], std::size_t(c.w) * 4,
+                        &grown.pixels[std::size_t(y) * grown.width * 4]);
+        fresh.port.width = grown.width;
+        fresh.port.height = grown.height;
+        fresh.port.portRect = grown.portRect;
+        fresh.port.pixels = grown.pixels;
+        EXPECT_TRUE(aglUpdateContext(ctx));
+        tb::syncPort(&fresh.port);
+        EXPECT_EQ(ownPixels(fresh, grown.pixels), 0) << "pixels not the window's own after it grew";
+        EXPECT_EQ(fresh.at(c.w - 1, c.h - 1), kBlue);
+        EXPECT_EQ(fresh.at(c.w + 36, c.h + 22), kWhite);
+        aglSetCurrentContext(nullptr);
+        EXPECT_TRUE(aglDestroyContext(ctx));
+        forget(ctx);
+    }
+}
+
+// A drawing polls the keys between glBegin and glEnd, and the screen is composed then.
+// Nothing can be read from a context there; the window must keep its own pixels, not get
+// what the last read of another window left behind.
+TEST_F(Agl, AContextInsideBeginEndKeepsItsOwnPixels) {
+    TestPort& a = makePort(30, 20);
+    TestPort& b = makePort(50, 40);
+    AGLContext ca = makeContext(a);
+    AGLContext cb = makeContext(b);
+    ASSERT_TRUE(ca && cb);
+    windowCoordinates(50, 40);
+    clearTo(0, 0, 1);
+    tb::syncPort(&b.port);
+    ASSERT_EQ(b.at(49, 39), kBlue);
+
+    ASSERT_TRUE(aglSetCurrentContext(ca));
+    clearTo(1, 0, 0);
+    tb::syncPort(&a.port);
+    ASSERT_EQ(a.at(0, 0), kRed);
+
+    ASSERT_TRUE(aglSetCurrentContext(cb));
+    glColor3f(1, 1, 1);
+    glBegin(GL_POINTS);
+    glVertex2f(10.5f, 10.5f);
+    tb::noteProgramRan(false); // the poll
+    tb::syncPort(&b.port);
+    int notOwn = 0;
+    for (int y = 0; y < 40; ++y)
+        for (int x = 0; x < 50; ++x) notOwn += !(b.at(x, y) == kBlue);
+    EXPECT_EQ(notOwn, 0) << "pixels not the window's own while it was between glBegin and glEnd";
+    // Another window read back meanwhile switches contexts and back; the block goes on.
+    EXPECT_TRUE(aglUpdateContext(ca));
+    tb::syncPort(&a.port);
+    EXPECT_EQ(a.at(29, 19), kRed);
+    glVertex2f(20.5f, 30.5f);
+    glEnd();
+    EXPECT_EQ(aglGetCurrentContext(), cb);
+    // Once out of the block, what it drew shows.
+    tb::noteProgramRan(true);
+    tb::syncPort(&b.port);
+    EXPECT_EQ(b.at(10, 10), kWhite);
+    EXPECT_EQ(b.at(20, 30), kWhite);
+    EXPECT_EQ(b.at(0, 0), kBlue);
+}
+
 TEST_F(Agl, DrawableMovesAndDestroyDetaches) {
     TestPort& a = makePort(8, 8);
     TestPort& b = makePort(8, 8);

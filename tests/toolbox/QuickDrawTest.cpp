@@ -2,6 +2,7 @@
 #include "HeadlessFixture.h"
 
 #include "Faults/Faults.h"
+#include "QuickDraw/Draw.h"
 #include "QuickDraw/Port.h"
 #include "QuickDraw/Region.h"
 #include "tb/Memory.h"
@@ -24,6 +25,58 @@ const RGBColor kRed{0xFFFF, 0, 0};
 const RGBColor kBlue{0, 0, 0xFFFF};
 const RGBColor kBlack{0, 0, 0};
 const RGBColor kWhite{0xFFFF, 0xFFFF, 0xFFFF};
+
+// A copy between rectangles of one size takes whole rows; it must give exactly what the
+// per-pixel path gives, wherever either rectangle runs off its port.
+TEST(Blit, SameSizeCopyMatchesThePerPixelPath) {
+    OpaqueGrafPtr src;
+    src.resize(40, 30);
+    for (std::size_t i = 0; i < src.pixels.size(); ++i) src.pixels[i] = std::uint8_t(i * 7 + i / 160);
+    const Rect srcAll{0, 0, 30, 40};
+    struct Case {
+        const char* what;
+        Rect from, to; // top, left, bottom, right
+    } cases[] = {
+        {"whole, in place", srcAll, Rect{0, 0, 30, 40}},
+        {"inside, shifted", Rect{5, 3, 20, 33}, Rect{10, 20, 25, 50}},
+        {"off the destination's top left", srcAll, Rect{-7, -11, 23, 29}},
+        {"off the destination's bottom right", srcAll, Rect{40, 50, 70, 90}},
+        {"larger than the destination", Rect{-20, -20, 60, 70}, Rect{-30, -25, 50, 65}},
+        {"source partly outside its port", Rect{-5, 30, 10, 55}, Rect{0, 0, 15, 25}},
+        {"source wholly outside", Rect{31, 41, 40, 50}, Rect{0, 0, 9, 9}},
+        {"destination wholly outside", srcAll, Rect{100, 100, 130, 140}},
+        {"empty", Rect{5, 5, 5, 9}, Rect{0, 0, 0, 4}},
+        {"scaled, for comparison", Rect{0, 0, 15, 20}, Rect{0, 0, 30, 40}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        OpaqueGrafPtr rows, perPixel;
+        rows.resize(60, 45);
+        std::fill(rows.pixels.begin(), rows.pixels.end(), std::uint8_t(0x33));
+        perPixel.resize(60, 45);
+        perPixel.pixels = rows.pixels;
+        tb::qd::blit(&src, c.from, &rows, c.to);
+        tb::qd::blitScaled(&src, c.from, &perPixel, c.to);
+        int differ = 0;
+        for (std::size_t i = 0; i < rows.pixels.size(); ++i) differ += rows.pixels[i] != perPixel.pixels[i];
+        EXPECT_EQ(differ, 0);
+    }
+    // Within a clip the copy stops at its edges as every primitive does.
+    OpaqueGrafPtr dst;
+    dst.resize(60, 45);
+    const Rect limit{4, 6, 10, 16};
+    tb::qd::setClip(&dst, &limit);
+    tb::qd::blit(&src, srcAll, &dst, Rect{0, 0, 30, 40});
+    tb::qd::setClip(&dst, nullptr);
+    const auto same = [&](int h, int v) {
+        return std::equal(&dst.pixels[(std::size_t(v) * 60 + h) * 4], &dst.pixels[(std::size_t(v) * 60 + h) * 4 + 3],
+                          &src.pixels[(std::size_t(v) * 40 + h) * 4]);
+    };
+    EXPECT_TRUE(same(6, 4));
+    EXPECT_TRUE(same(15, 9));
+    EXPECT_EQ(dst.pixels[(std::size_t(9) * 60 + 16) * 4], 0xFF) << "right of the clip";
+    EXPECT_EQ(dst.pixels[(std::size_t(10) * 60 + 6) * 4], 0xFF) << "below the clip";
+}
 
 TEST(Regions, DifferenceAndUnionAnswerPointQueries) {
     RgnHandle a = NewRgn(), b = NewRgn(), r = NewRgn();

@@ -222,7 +222,6 @@ void drawControl(ControlRef c, int thumbTop) {
         if (c->draw) c->draw(c);
         break;
     }
-    tb::qd::screenChanged();
 }
 
 } // namespace tb::controls

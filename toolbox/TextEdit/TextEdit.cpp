@@ -178,7 +178,6 @@ void draw(TEObject& o, Rect area) {
                          port->foreColor);
     }
     tb::qd::blit(&buf, Rect{0, 0, short(buf.height), short(buf.width)}, port, clip);
-    tb::qd::screenChanged();
 }
 
 void redraw(TEObject& o) { draw(o, o.rec->viewRect); }

@@ -13,8 +13,8 @@ Painter gMenuBar = nullptr;
 Painter gOverlay = nullptr;
 bool gHasOutline = false;
 Rect gOutline{0, 0, 0, 0};
-unsigned gPresentedGeneration = 0;
-UInt32 gPresentedTicks = 0;
+UInt32 gPresentedTicks = 0; // when the last present started
+UInt32 gPresentCost = 0;    // and how long it took
 
 constexpr RGBColor kDesktop{0x5A00, 0x6E00, 0x8C00};
 constexpr RGBColor kBlack{0, 0, 0};
@@ -39,21 +39,34 @@ void setOutline(const Rect* globalRect) {
     qd::screenChanged();
 }
 
-OpaqueGrafPtr* compose() {
+namespace {
+// Composes what changed since the last composition; false when nothing did.
+bool composeDamage() {
     int w = host() ? host()->screenWidth() : 0, h = host() ? host()->screenHeight() : 0;
     if (w != gScreen.width || h != gScreen.height) gScreen.resize(w, h);
-    qd::fillRect(&gScreen, Rect{0, 0, SInt16(h), SInt16(w)}, kDesktop);
-
     auto& list = wm::windowList();
+    // A GL context's drawing lands in its port here, marking the part that changed.
+    for (WindowRef win : list)
+        if (win->visible) syncPort(&win->port);
+    Rect area;
+    if (!qd::takeDamage(gScreen.width, gScreen.height, area)) return false;
+
+    // Everything below draws into the damaged part only; outside it the screen already
+    // shows the same.
+    qd::setClip(&gScreen, &area);
+    qd::fillRect(&gScreen, area, kDesktop);
     WindowRef front = nullptr;
     for (WindowRef win : list)
         if (win->visible) { front = win; break; }
     for (auto it = list.rbegin(); it != list.rend(); ++it) {
         WindowRef win = *it;
         if (!win->visible) continue;
+        Rect outer = wm::structureRect(win);
+        InsetRect(&outer, -2, -2); // the drop shadow
+        Rect overlap;
+        if (!SectRect(&outer, &area, &overlap)) continue;
         bool active = win == front;
         wm::drawFrame(&gScreen, win, active, 0);
-        syncPort(&win->port);
         Rect content = win->contentGlobal();
         qd::blit(&win->port, win->port.portRect, &gScreen, content);
         if (win->features.growBox) {
@@ -70,6 +83,13 @@ OpaqueGrafPtr* compose() {
         InsetRect(&inner, 1, 1);
         qd::frameRect(&gScreen, inner, RGBColor{0x8000, 0x8000, 0x8000});
     }
+    qd::setClip(&gScreen, nullptr);
+    return true;
+}
+} // namespace
+
+OpaqueGrafPtr* compose() {
+    composeDamage();
     return &gScreen;
 }
 
@@ -80,25 +100,26 @@ void present(bool force) {
     bool gl = std::any_of(wm::windowList().begin(), wm::windowList().end(),
                           [](WindowRef w) { return w->visible && portNeedsSync(&w->port); });
     UInt32 t = now();
-    bool due = force || qd::screenGeneration() != gPresentedGeneration ||
-               (gl && t - gPresentedTicks >= 2);
+    bool due = force || qd::damaged() || (gl && t - gPresentedTicks >= 2);
     if (!due) return;
-    OpaqueGrafPtr* s = compose();
-    gPresentedGeneration = qd::screenGeneration();
-    h->present(s->pixels.data(), s->width, s->height);
-    // Counted from the end of the work: where composing takes longer than the throttle's
-    // interval, a long drawing that polls the keys still gets time to draw between frames.
-    gPresentedTicks = now();
+    if (composeDamage()) h->present(gScreen.pixels.data(), gScreen.width, gScreen.height);
+    // Counted from the start of the work, so the screen follows a long drawing at a steady
+    // pace however long a composition takes; the cost decides how long the drawing gets
+    // after it.
+    gPresentedTicks = t;
+    gPresentCost = std::min<UInt32>(now() - t, 60);
 }
 
 void presentThrottled() {
-    if (now() - gPresentedTicks >= 10) present(true);
+    // About six times a second; a composition costing more than half of that leaves the
+    // drawing as much time again, so the drawing always gets at least half.
+    if (now() - gPresentedTicks >= std::max<UInt32>(10, 2 * gPresentCost)) present(true);
 }
 
 } // namespace tb::screen
 
 OSStatus QDFlushPortBuffer(CGrafPtr, RgnHandle) {
-    // The screen is composed whole, so flushing any port presents everything drawn so far.
+    // Flushing any port presents everything drawn so far.
     tb::screen::present(true);
     return noErr;
 }

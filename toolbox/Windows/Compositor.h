@@ -16,9 +16,12 @@ void setOverlayPainter(Painter painter);
 // A tracking outline (dragged or grown frame) drawn over everything; nullptr for none.
 void setOutline(const Rect* globalRect);
 
-// Composes now (syncing every visible GL port first) and returns the screen port.
+// Syncs every visible GL port, composes the part of the screen that changed since the
+// last composition (nothing when nothing did) and returns the screen port.
 OpaqueGrafPtr* compose();
-// Composes and presents when anything changed since the last present (or `force`).
+// Composes and presents when anything changed since the last present. `force` also
+// reads back GL ports the throttle would leave for later; a screen that did not change
+// is not presented again.
 void present(bool force = false);
 // Present at most a few times a second by the host clock; for long computations that poll.
 void presentThrottled();

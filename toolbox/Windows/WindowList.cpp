@@ -362,10 +362,17 @@ Rect* GetWindowPortBounds(WindowRef window, Rect* bounds) {
 
 void MoveWindow(WindowRef window, short h, short v, Boolean front) {
     if (!isLive(window)) return;
+    // Where it was and where it goes, frame and shadow included, are composed again.
+    const auto markFrame = [window] {
+        Rect r = tb::wm::structureRect(window);
+        InsetRect(&r, -2, -2);
+        tb::qd::damageScreen(r);
+    };
+    markFrame();
     window->port.origin = clampOrigin(h, v);
     window->pushed = false;
+    markFrame();
     if (front) SelectWindow(window);
-    tb::qd::screenChanged();
 }
 
 void SizeWindow(WindowRef window, short width, short height, Boolean fUpdate) {

@@ -1,7 +1,9 @@
 #include "agl/AGLState.h"
 
 #include "Faults/Faults.h"
-#include "QuickDraw/Port.h"
+#include "QuickDraw/Draw.h"
+
+#include <vector>
 
 #include <EGL/egl.h>
 #include <EGL/eglext.h>
@@ -38,6 +40,7 @@ struct OpaqueAGLContext {
     bool stale = true;
     int readWidth = -1;
     int readHeight = -1;
+    std::vector<std::uint8_t> rows; // the last read, bottom row first
 };
 
 namespace tb::agl {
@@ -165,6 +168,55 @@ void targetSize(const AGLContext ctx, int& w, int& h) {
     h = std::clamp(h, 1, static_cast<int>(maxSize));
 }
 
+void syncHook(OpaqueGrafPtr* port);
+
+// With ctx current and its new storage bound: start it as the port shows, anchored at
+// the top left like the window content, white beyond. New storage holds whatever the
+// renderer's memory held, often another window's picture, and the screen would show it
+// until the program draws here again.
+void fillFromPort(AGLContext ctx, int w, int h) {
+    static PFNGLWINDOWPOS2IPROC windowPos =
+        reinterpret_cast<PFNGLWINDOWPOS2IPROC>(eglGetProcAddress("glWindowPos2i"));
+    std::vector<std::uint8_t> image(std::size_t(w) * h * 4, 255);
+    if (const OpaqueGrafPtr* port = ctx->port) {
+        const int pw = std::max(0, port->width);
+        const int storedRows = pw > 0 ? static_cast<int>(port->pixels.size() / (std::size_t(pw) * 4)) : 0;
+        const int cw = std::min(w, pw);
+        for (int y = 0; y < std::min({h, port->height, storedRows}); ++y) {
+            std::uint8_t* dst = image.data() + std::size_t(h - 1 - y) * w * 4;
+            std::memcpy(dst, port->pixels.data() + std::size_t(y) * pw * 4, std::size_t(cw) * 4);
+            for (int x = 0; x < cw; ++x) dst[x * 4 + 3] = 255;
+        }
+    }
+    // The program's state is put back whole; only what touches a pixel copy is reset.
+    glPushAttrib(GL_ALL_ATTRIB_BITS);
+    glPushClientAttrib(GL_CLIENT_ALL_ATTRIB_BITS);
+    for (GLenum cap : {GL_ALPHA_TEST, GL_BLEND, GL_DEPTH_TEST, GL_STENCIL_TEST, GL_SCISSOR_TEST,
+                       GL_COLOR_LOGIC_OP, GL_DITHER, GL_FOG, GL_TEXTURE_1D, GL_TEXTURE_2D})
+        glDisable(cap);
+    glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+    glPixelZoom(1, 1);
+    glPixelTransferi(GL_MAP_COLOR, GL_FALSE);
+    for (GLenum scale : {GL_RED_SCALE, GL_GREEN_SCALE, GL_BLUE_SCALE, GL_ALPHA_SCALE}) glPixelTransferf(scale, 1);
+    for (GLenum bias : {GL_RED_BIAS, GL_GREEN_BIAS, GL_BLUE_BIAS, GL_ALPHA_BIAS}) glPixelTransferf(bias, 0);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
+    glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
+    glPixelStorei(GL_UNPACK_SKIP_ROWS, 0);
+    glPixelStorei(GL_UNPACK_SKIP_PIXELS, 0);
+    glPixelStorei(GL_UNPACK_SWAP_BYTES, GL_FALSE);
+    glPixelStorei(GL_UNPACK_LSB_FIRST, GL_FALSE);
+    if (windowPos) {
+        windowPos(0, 0);
+        glDrawPixels(w, h, GL_RGBA, GL_UNSIGNED_BYTE, image.data());
+    } else {
+        // Without a window position, white at least: never a stranger's picture.
+        glClearColor(1, 1, 1, 1);
+        glClear(GL_COLOR_BUFFER_BIT);
+    }
+    glPopClientAttrib();
+    glPopAttrib();
+}
+
 // With ctx current: make or resize its framebuffer to the port and bind it.
 bool prepareFramebuffer(AGLContext ctx) {
     const FramebufferApi& f = fbo();
@@ -183,6 +235,8 @@ bool prepareFramebuffer(AGLContext ctx) {
     }
     f.bindFramebuffer(GL_FRAMEBUFFER, ctx->framebuffer);
     if (w != ctx->width || h != ctx->height) {
+        // What was drawn at the old size reaches the port before the storage goes.
+        if (ctx->width > 0 && ctx->port && ctx->port->glAttachment == ctx) syncHook(ctx->port);
         f.bindRenderbuffer(GL_RENDERBUFFER, ctx->color);
         f.renderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, w, h);
         f.framebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, ctx->color);
@@ -201,6 +255,7 @@ bool prepareFramebuffer(AGLContext ctx) {
             setError(AGL_BAD_ALLOC);
             return false;
         }
+        fillFromPort(ctx, w, h);
     }
     // As a window context starts with a viewport covering its window.
     if (!ctx->viewportSet && ctx->port) {
@@ -250,13 +305,21 @@ void syncHook(OpaqueGrafPtr* port) {
     if (ctx != gCurrent && !staleQuery(port)) return;
     CurrentFor scope(ctx);
     if (!scope.ok() || !ctx->haveFramebuffer) return;
+    // A drawing that polls the keys between glBegin and glEnd: nothing can be read there
+    // (every call but the vertex ones fails) and its points are not in the pixels yet. The
+    // port keeps what it shows, and the read waits until the block has ended. The probe
+    // is a query that writes nothing when it fails.
+    GLint probe = 0;
+    glGetIntegerv(GL_PACK_ALIGNMENT, &probe);
+    if (probe <= 0) return;
     fbo().bindFramebuffer(GL_FRAMEBUFFER, ctx->framebuffer);
     glFinish();
 
     const int fw = ctx->width;
     const int fh = ctx->height;
-    // Kept between calls: the screen is composed several times a second.
-    static std::vector<std::uint8_t> rows;
+    // Kept between calls (the screen is composed several times a second) and one for each
+    // context, so a read that fails cannot hand on another window's picture.
+    std::vector<std::uint8_t>& rows = ctx->rows;
     rows.resize(std::size_t(fw) * fh * 4);
     glPushClientAttrib(GL_CLIENT_PIXEL_STORE_BIT);
     glPixelStorei(GL_PACK_ALIGNMENT, 4);
@@ -275,12 +338,19 @@ void syncHook(OpaqueGrafPtr* port) {
     const int storedRows = pw > 0 ? static_cast<int>(port->pixels.size() / (std::size_t(pw) * 4)) : 0;
     const int w = std::min(pw, fw);
     const int h = std::min({ph, fh, storedRows});
+    // Only rows that differ are copied and marked for the screen: a drawing that polls
+    // usually changes a few.
+    int first = h, last = -1;
     for (int y = 0; y < h; ++y) {
-        const std::uint8_t* src = rows.data() + std::size_t(fh - 1 - y) * fw * 4;
+        std::uint8_t* src = rows.data() + std::size_t(fh - 1 - y) * fw * 4;
+        for (int x = 0; x < w; ++x) src[x * 4 + 3] = 255;
         std::uint8_t* dst = port->pixels.data() + std::size_t(y) * pw * 4;
+        if (std::memcmp(dst, src, std::size_t(w) * 4) == 0) continue;
         std::memcpy(dst, src, std::size_t(w) * 4);
-        for (int x = 0; x < w; ++x) dst[x * 4 + 3] = 255;
+        first = std::min(first, y);
+        last = y;
     }
+    if (last >= first) tb::qd::damage(port, 0, first, w, last + 1);
     ctx->stale = false;
     ctx->readWidth = port->width;
     ctx->readHeight = port->height;

@@ -1,6 +1,7 @@
 #include "tb/Host.h"
 #include "tb/Runner.h"
 
+#include "QuickDraw/Draw.h"
 #include "host/ProgramExit.h"
 
 namespace tb {
@@ -8,7 +9,10 @@ namespace {
 Host* gHost = nullptr;
 }
 
-void setHost(Host* h) { gHost = h; }
+void setHost(Host* h) {
+    gHost = h;
+    qd::screenChanged(); // another screen: nothing of the last one is on it
+}
 Host* host() { return gHost; }
 
 void exitProgram(int status) { throw ProgramExit{status}; }

@@ -18,9 +18,15 @@ constexpr UInt32 kIdleMaximumTicks = 60;
 constexpr int kTrackingWaitMs = 10;
 // One pump handles at most this many events, so a flood of them cannot hold it.
 constexpr int kMaxEventsPerPump = 512;
+// A drawing polls the keys once a step; asking the window system each time would cost as
+// much as the drawing. Within this many milliseconds of the last look the key map stands.
+constexpr Uint64 kPollIntervalMs = 2;
 } // namespace
 
 void Sdl2Window::pump(PumpMode mode, UInt32 sleepTicks) {
+    const Uint64 now = SDL_GetTicks64();
+    if (mode == PumpMode::poll && now - lastPumpMs_ < kPollIntervalMs) return;
+    lastPumpMs_ = now;
     int waitMs = 0;
     if (mode == PumpMode::idle)
         waitMs = int(std::max<Uint32>(kIdleMinimumMs, std::min(sleepTicks, kIdleMaximumTicks) * 1000 / 60));

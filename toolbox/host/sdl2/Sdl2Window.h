@@ -65,6 +65,7 @@ private:
     int windowW_ = 1, windowH_ = 1; // SDL's window coordinates, which mouse events use
     int pixelW_ = 1, pixelH_ = 1;   // the drawable in real pixels
     Uint64 startMs_;
+    Uint64 lastPumpMs_ = 0; // when input was last read, for cheap polls
 
     std::vector<std::uint8_t> image_; // the last presented screen, RGBA
     int imageW_ = 0, imageH_ = 0;
