@@ -64,9 +64,15 @@ void Map::bifurcation(OpaqueWindowPtr* window, double xStart, double xScale, int
         return userCancel();
     };
     bool stopped = false;
+    glColor3fv(color);
     for (int i = 0; i < nPixels && !stopped; ++i) {
         mu = i / xScale + xStart;
         const std::int32_t h = dots.column(mu);
+        // The columns before this one are whole: a long diagram shows them meanwhile.
+        if (timeToShow()) {
+            dots.drawUpTo(h);
+            shown();
+        }
         dots.mark();
         x = x + nudge;
         for (std::int32_t k = time / 10; k > 0 && !stopped; --k) {
@@ -83,7 +89,6 @@ void Map::bifurcation(OpaqueWindowPtr* window, double xStart, double xScale, int
         else
             stopped = userCancel();
     }
-    glColor3fv(color);
     dots.draw();
     if (plot->getShow(showCritical)) {
         glBegin(GL_LINE_STRIP);
@@ -102,7 +107,7 @@ void Map::lyapunov(OpaqueWindowPtr* window, double xStart, double xScale, int nP
     SavedParameters saved(*this);
     const double x0 = initial;
     glColor3fv(color);
-    glBegin(GL_LINE_STRIP);
+    LineStrip strip(plot->frame());
     n = time;
     forEachColumn(
         *this, nPixels, true,
@@ -113,11 +118,15 @@ void Map::lyapunov(OpaqueWindowPtr* window, double xStart, double xScale, int nP
         },
         [&](int i, double lambda) {
             mu = i / xScale + xStart;
-            plot->drawPoint(mu, lambda);
+            strip.add(mu, lambda);
+            if (timeToShow()) {
+                strip.draw();
+                shown();
+            }
             return !userCancel();
         },
         notCancelledWhileWaiting);
-    glEnd();
+    strip.draw();
 }
 
 void Map::density(OpaqueWindowPtr* window, double xStart, double xScale, int nPixels) {
@@ -128,6 +137,7 @@ void Map::density(OpaqueWindowPtr* window, double xStart, double xScale, int nPi
     GetLocalWindowBounds(window, bounds);
     BarBatch bars(plot->frame(), bounds.right, bounds.bottom, 0);
     double x = initial;
+    glColor3fv(color);
     for (std::int32_t k = time; k > 0; --k) {
         long bin = binOf(x, xStart, xScale);
         if (bin >= 0 && bin < nPixels) {
@@ -137,8 +147,11 @@ void Map::density(OpaqueWindowPtr* window, double xStart, double xScale, int nPi
         }
         x = f(x);
         if (userCancel()) break;
+        if (timeToShow()) {
+            bars.draw();
+            shown();
+        }
     }
-    glColor3fv(color);
     bars.draw();
     if (plot->getShow(showCritical)) drawCriticalLine(window);
 }
@@ -149,6 +162,7 @@ void Map::exitTime(OpaqueWindowPtr* window, double xStart, double xScale, int nP
     Rect bounds;
     GetLocalWindowBounds(window, bounds);
     BarBatch bars(plot->frame(), bounds.right, bounds.bottom, 0);
+    glColor3fv(color);
     forEachColumn(
         *this, nPixels, false,
         [&](Map& m, int i) {
@@ -170,10 +184,13 @@ void Map::exitTime(OpaqueWindowPtr* window, double xStart, double xScale, int nP
         },
         [&](int i, double j) {
             bars.add(i / xScale + xStart, j);
+            if (timeToShow()) {
+                bars.draw();
+                shown();
+            }
             return !userCancel();
         },
         notCancelledWhileWaiting);
-    glColor3fv(color);
     bars.draw();
     if (plot->getShow(showCritical)) drawCriticalLine(window);
 }

@@ -12,6 +12,7 @@ void Map::cobweb(OpaqueWindowPtr* window) {
     std::int32_t k = time;
     double x = initial;
     CobwebBatch strip(plot->frame(), x);
+    glColor3fv(color);
     while (k > 0) {
         --k;
         double y = f(x);
@@ -19,8 +20,11 @@ void Map::cobweb(OpaqueWindowPtr* window) {
         x = y;
         // Every step but each hundredth polls for Command-period.
         if (k % 100 != 0 && userCancel()) break;
+        if (timeToShow()) {
+            strip.draw();
+            shown();
+        }
     }
-    glColor3fv(color);
     strip.draw();
 }
 

@@ -58,10 +58,12 @@ void DotBatch::takeBack() {
     fresh_.clear();
 }
 
-void DotBatch::draw() const {
+void DotBatch::drawUpTo(std::int32_t column) {
+    const std::uint32_t last = static_cast<std::uint32_t>(std::clamp<std::int32_t>(column, 0, static_cast<std::int32_t>(width_)));
+    if (last <= sentUpTo_) return;
     std::vector<std::int32_t> corners;
     auto bitAt = [this](std::size_t b) { return (bits_[b >> 6] >> (b & 63)) & 1; };
-    for (std::uint32_t col = 0; col < width_; ++col) {
+    for (std::uint32_t col = sentUpTo_; col < last; ++col) {
         const std::size_t first = static_cast<std::size_t>(col) * height_, end = first + height_;
         std::size_t b = first;
         while (b < end) {
@@ -80,6 +82,7 @@ void DotBatch::draw() const {
             b = run;
         }
     }
+    sentUpTo_ = last;
     if (corners.size() / 8 < kBitmapFrom) return drawRects(corners);
     const std::size_t stride = (static_cast<std::size_t>(width_) + 7) / 8;
     std::vector<GLubyte> bitmap(stride * height_, 0);
@@ -126,12 +129,12 @@ void CobwebBatch::grow() {
     vertices_.swap(kept);
 }
 
-void CobwebBatch::draw() const {
+void CobwebBatch::draw() {
     // Every segment of the strip is vertical or horizontal. GL lights a vertical line's
     // pixel column h - 1 and a horizontal line's pixel row v, between the ends; a segment
     // of no length lights nothing.
     std::vector<std::int32_t> corners, others;
-    for (std::size_t i = 0; i < vertices_.size(); i += 4) {
+    for (std::size_t i = sent_; i < vertices_.size(); i += 4) {
         const std::int32_t h0 = vertices_[i], v0 = vertices_[i + 1], h1 = vertices_[i + 2], v1 = vertices_[i + 3];
         if (h0 == h1)
             addRect(corners, h0 - 1, std::min(v0, v1), h0, std::max(v0, v1));
@@ -140,8 +143,19 @@ void CobwebBatch::draw() const {
         else
             others.insert(others.end(), {h0, v0, h1, v1});
     }
+    sent_ = vertices_.size();
     drawRects(corners);
     drawVertices(GL_LINES, others);
+}
+
+void LineStrip::draw() {
+    const std::size_t count = vertices_.size() / 2;
+    if (count < sent_ + 2) return;
+    glEnableClientState(GL_VERTEX_ARRAY);
+    glVertexPointer(2, GL_INT, 0, vertices_.data());
+    glDrawArrays(GL_LINE_STRIP, static_cast<GLint>(sent_), static_cast<GLsizei>(count - sent_));
+    glDisableClientState(GL_VERTEX_ARRAY);
+    sent_ = count - 1;
 }
 
 BarBatch::BarBatch(const Frame& frame, int width, int height, double base)

@@ -37,13 +37,16 @@ public:
     // Dots added from here on can be taken back together (a column stopped halfway).
     void mark() { fresh_.clear(); }
     void takeBack();
-    void draw() const;
+    // Sends the pixel columns from the last sending up to `column`, not included.
+    void drawUpTo(std::int32_t column);
+    void draw() { drawUpTo(static_cast<std::int32_t>(width_)); }
 
 private:
     Frame frame_;
     std::uint32_t width_, height_;
     std::vector<std::uint64_t> bits_;
     std::vector<std::size_t> fresh_;
+    std::uint32_t sentUpTo_ = 0;
 };
 
 // The cobweb's strip: from (x, x) up or down to (x, f(x)), across to (f(x), f(x)), and on
@@ -59,7 +62,8 @@ public:
         h_ = h;
         v_ = v;
     }
-    void draw() const;
+    // Sends the steps not sent yet.
+    void draw();
 
 private:
     struct Step {
@@ -73,6 +77,24 @@ private:
     std::vector<Step> slots_; // h0 == kEmpty marks a free slot
     std::size_t used_ = 0;
     std::vector<std::int32_t> vertices_;
+    std::size_t sent_ = 0;
+};
+
+// A line strip sent in parts as it grows; each part starts at the last vertex sent, so the
+// segments are the whole strip's.
+class LineStrip {
+public:
+    explicit LineStrip(const Frame& frame) : frame_(frame) {}
+    void add(double x, double y) {
+        vertices_.push_back(vertexH(frame_, x));
+        vertices_.push_back(vertexV(frame_, y));
+    }
+    void draw();
+
+private:
+    Frame frame_;
+    std::vector<std::int32_t> vertices_;
+    std::size_t sent_ = 0; // vertices sent, less the one the next part starts at
 };
 
 // Vertical bars from a common base, as the density plot draws them: in each column only

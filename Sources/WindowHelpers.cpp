@@ -86,7 +86,21 @@ bool userCancel() {
     return gCancelPoll.held;
 }
 
-void restartCancelPoll() { gCancelPoll.tick = -1; }
+namespace {
+long gShownAt = 0;
+long gShowEvery = 100;
+} // namespace
+
+void restartCancelPoll() {
+    gCancelPoll.tick = -1;
+    gShownAt = coarseMilliseconds();
+}
+
+bool timeToShow() { return gCancelPoll.tick - gShownAt >= gShowEvery; }
+
+void shown() { gShownAt = gCancelPoll.tick; }
+
+void setShowInterval(long milliseconds) { gShowEvery = milliseconds; }
 
 Rect GetIdealWindowRect(int kind) {
     Rect screen = ScreenBounds();

@@ -16,5 +16,13 @@ void advise(short n);
 bool userCancel();
 // The next userCancel() reads the keys whatever the clock says: a drawing starts with it.
 void restartCancelPoll();
+// A long drawing sends what it has gathered to GL now and then, so that the screen, which
+// is presented while the drawing polls, shows it growing: timeToShow() is true when the
+// last such showing (or the drawing's start) is a tenth of a second old by the poll's own
+// clock, shown() notes one. Costs a comparison, no clock of its own.
+bool timeToShow();
+void shown();
+// Tests shorten the interval to show partial drawings as often as possible.
+void setShowInterval(long milliseconds);
 // Kind 1 the console's place, 2 a new plot's, any other the whole usable area.
 Rect GetIdealWindowRect(int kind);

@@ -96,6 +96,9 @@ void setShow(PlotData& plot, plotEnum what, bool on) {
 bool drawAll(const tb::driver::Words&, std::ostream&) {
     PlotData* plot = GetPlotData();
     if (!plot) return false;
+    // Long drawings send their parts as often as the clock allows: the parts must add up to
+    // the picture drawn at once.
+    setShowInterval(1);
     for (const Case& c : cases(gMap)) {
         useMap(*plot, c.map);
         plot->toggleShow(static_cast<plotEnum>(c.kind));
