@@ -139,8 +139,10 @@ std::map<std::string, std::string> readTable(const std::string& path) {
 // One map per test: each runs the program once, and the maps run side by side.
 class Pictures : public testing::TestWithParam<int> {};
 
+// ctest runs each map in a process of its own; the driver runs once per process.
 TEST_P(Pictures, EveryCaseDrawsTheRecordedPixels) {
     gMap = GetParam();
+    gDrawn.clear();
     char path[] = "/tmp/ilvaron-pixels-XXXXXX";
     int fd = mkstemp(path);
     ASSERT_GE(fd, 0);
