@@ -4,7 +4,14 @@
 #include <charconv>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <memory>
+
+#if defined(__x86_64__) && defined(__linux__)
+#include <sys/mman.h>
+#include <unistd.h>
+#define ILVARON_MACHINE_CODE 1
+#endif
 
 namespace expression {
 namespace {
@@ -421,6 +428,125 @@ void fold(NodePtr& n) {
     }
 }
 
+
+// ---- The slope as a formula of its own ---------------------------------------------
+
+// Builds f' from f with exactly the arithmetic of the dual numbers above, step for step,
+// so that machine code running it gives the very numbers the interpreter gives. Nothing
+// is simplified beyond folding numbers: x*0 stays, as infinity times zero must.
+class Deriver {
+public:
+    // A formula whose slope would outgrow this many nodes (powers of powers repeat
+    // their parts) keeps the interpreter's dual numbers instead.
+    static constexpr std::size_t kMaxNodes = 20000;
+
+    NodePtr derive(const Node& n) {
+        if (over()) return num(0);
+        switch (n.kind) {
+        case Node::Number:
+        case Node::Mu: return num(0);
+        case Node::X: return num(1);
+        case Node::Unary: return unarySlope(n);
+        case Node::Binary: return binarySlope(n);
+        case Node::Choice: return choose(copy(*n.a), derive(*n.b), derive(*n.c));
+        }
+        return num(0);
+    }
+
+    bool over() const { return nodes_ > kMaxNodes; }
+
+private:
+    NodePtr num(double v) {
+        ++nodes_;
+        return leaf(Node::Number, v);
+    }
+    NodePtr copy(const Node& n) {
+        ++nodes_;
+        NodePtr c(new Node(n.kind));
+        c->op = n.op;
+        c->number = n.number;
+        if (over()) return c;
+        if (n.a) c->a = copy(*n.a);
+        if (n.b) c->b = copy(*n.b);
+        if (n.c) c->c = copy(*n.c);
+        return c;
+    }
+    NodePtr un(Op op, NodePtr a) {
+        ++nodes_;
+        return unary(op, std::move(a));
+    }
+    NodePtr bin(Op op, NodePtr a, NodePtr b) {
+        ++nodes_;
+        return binary(op, std::move(a), std::move(b));
+    }
+    NodePtr choose(NodePtr c, NodePtr yes, NodePtr no) {
+        ++nodes_;
+        NodePtr n(new Node(Node::Choice));
+        n->a = std::move(c);
+        n->b = std::move(yes);
+        n->c = std::move(no);
+        return n;
+    }
+
+    NodePtr unarySlope(const Node& n) {
+        const Node& a = *n.a;
+        NodePtr da = derive(a);
+        switch (n.op) {
+        case Op::Neg: return un(Op::Neg, std::move(da));
+        case Op::Sin: return bin(Op::Mul, un(Op::Cos, copy(a)), std::move(da));
+        case Op::Cos: return bin(Op::Mul, un(Op::Neg, un(Op::Sin, copy(a))), std::move(da));
+        case Op::Tan: return bin(Op::Div, std::move(da), bin(Op::Mul, un(Op::Cos, copy(a)), un(Op::Cos, copy(a))));
+        case Op::Asin: return bin(Op::Div, std::move(da), un(Op::Sqrt, oneMinusSquare(a)));
+        case Op::Acos: return bin(Op::Div, un(Op::Neg, std::move(da)), un(Op::Sqrt, oneMinusSquare(a)));
+        case Op::Atan: return bin(Op::Div, std::move(da), bin(Op::Add, num(1), bin(Op::Mul, copy(a), copy(a))));
+        case Op::Sinh: return bin(Op::Mul, un(Op::Cosh, copy(a)), std::move(da));
+        case Op::Cosh: return bin(Op::Mul, un(Op::Sinh, copy(a)), std::move(da));
+        case Op::Tanh:
+            return bin(Op::Mul, bin(Op::Sub, num(1), bin(Op::Mul, copy(n), copy(n))), std::move(da));
+        case Op::Exp: return bin(Op::Mul, copy(n), std::move(da));
+        case Op::Log: return bin(Op::Div, std::move(da), copy(a));
+        case Op::Log10: return bin(Op::Div, std::move(da), bin(Op::Mul, copy(a), num(2.302585092994046)));
+        case Op::Sqrt: return bin(Op::Div, std::move(da), bin(Op::Mul, num(2), copy(n)));
+        case Op::Abs: {
+            NodePtr flipped = un(Op::Neg, copy(*da));
+            return choose(bin(Op::Lt, copy(a), num(0)), std::move(flipped), std::move(da));
+        }
+        default: return num(0); // floor, ceil, sign
+        }
+    }
+
+    NodePtr oneMinusSquare(const Node& a) { return bin(Op::Sub, num(1), bin(Op::Mul, copy(a), copy(a))); }
+
+    NodePtr binarySlope(const Node& n) {
+        const Node &a = *n.a, &b = *n.b;
+        switch (n.op) {
+        case Op::Add:
+        case Op::Sub: return bin(n.op, derive(a), derive(b));
+        case Op::Mul:
+            return bin(Op::Add, bin(Op::Mul, derive(a), copy(b)), bin(Op::Mul, copy(a), derive(b)));
+        case Op::Div:
+            return bin(Op::Div,
+                       bin(Op::Sub, bin(Op::Mul, derive(a), copy(b)), bin(Op::Mul, copy(a), derive(b))),
+                       bin(Op::Mul, copy(b), copy(b)));
+        case Op::Pow: {
+            // The power rule where the base varies, plus the logarithmic term where the
+            // exponent does, each only where its slope is not zero.
+            NodePtr da = derive(a), db = derive(b);
+            NodePtr rule = bin(Op::Mul, bin(Op::Mul, copy(b), bin(Op::Pow, copy(a), bin(Op::Sub, copy(b), num(1)))),
+                               copy(*da));
+            NodePtr first = choose(bin(Op::Ne, std::move(da), num(0)), std::move(rule), num(0));
+            NodePtr second = bin(Op::Mul, bin(Op::Mul, copy(n), un(Op::Log, copy(a))), copy(*db));
+            NodePtr both = bin(Op::Add, copy(*first), std::move(second));
+            return choose(bin(Op::Ne, std::move(db), num(0)), std::move(both), std::move(first));
+        }
+        case Op::Min: return choose(bin(Op::Lt, copy(b), copy(a)), derive(b), derive(a));
+        case Op::Max: return choose(bin(Op::Gt, copy(b), copy(a)), derive(b), derive(a));
+        default: return num(0); // comparisons and logic are flat
+        }
+    }
+
+    std::size_t nodes_ = 0;
+};
 } // namespace
 
 class Compiler {
@@ -491,6 +617,350 @@ private:
     int depth_ = 0;
 };
 
+
+namespace {
+
+#ifdef ILVARON_MACHINE_CODE
+
+// ---- Machine code (x86-64, SSE2) -----------------------------------------------------
+//
+// The stack program maps straight onto registers: place k of the stack is xmm(k+2), so
+// each instruction becomes one or two machine instructions. x and mu stay in xmm14 and
+// xmm15, constants in a pool behind the code. Functions of the library are called; the
+// places below the argument are saved around the call in a frame, as every xmm register
+// is the callee's, and x and mu come back from there. The page is written first and only
+// then made executable, never both at once.
+
+constexpr int kFirstPlace = 2;
+constexpr int kPlaces = 12;
+constexpr int kX = 14, kMu = 15;
+// x, mu, the saved places, and 8 more so that calls find the stack 16-byte aligned.
+constexpr std::int32_t kFrame = 8 + 8 * (2 + kPlaces);
+constexpr std::uint8_t kSaveArea = 16;
+// The pool: two sign masks and 1.0 (16 bytes each, as packed operations read 16), then
+// the program's constants.
+constexpr std::int32_t kSignMask = 0, kAbsMask = 16, kOne = 32, kConsts = 48;
+
+using Unary = double (*)(double);
+
+Unary libraryFunction(Op op) {
+    switch (op) {
+    case Op::Sin: return [](double a) { return std::sin(a); };
+    case Op::Cos: return [](double a) { return std::cos(a); };
+    case Op::Tan: return [](double a) { return std::tan(a); };
+    case Op::Asin: return [](double a) { return std::asin(a); };
+    case Op::Acos: return [](double a) { return std::acos(a); };
+    case Op::Atan: return [](double a) { return std::atan(a); };
+    case Op::Sinh: return [](double a) { return std::sinh(a); };
+    case Op::Cosh: return [](double a) { return std::cosh(a); };
+    case Op::Tanh: return [](double a) { return std::tanh(a); };
+    case Op::Exp: return [](double a) { return std::exp(a); };
+    case Op::Log: return [](double a) { return std::log(a); };
+    case Op::Log10: return [](double a) { return std::log10(a); };
+    case Op::Floor: return [](double a) { return std::floor(a); };
+    case Op::Ceil: return [](double a) { return std::ceil(a); };
+    case Op::Sign: return [](double a) { return sign(a); };
+    default: return nullptr;
+    }
+}
+
+double power(double a, double b) { return std::pow(a, b); }
+
+class Assembler {
+public:
+    // Machine code for the program, or an empty vector when it does not fit the
+    // registers. results: 1 (the value) or 2 (value and slope, returned in xmm0 and xmm1).
+    std::vector<std::uint8_t> assemble(const std::vector<Instr>& code, const std::vector<double>& consts, int results) {
+        const std::size_t n = code.size();
+        if (n == 0) return {};
+        std::vector<std::size_t> label(n + 1, 0);
+        std::vector<int> depthAt(n + 1, -1);
+        for (const Instr& in : code)
+            if (in.op == Op::Pow || libraryFunction(in.op)) calls_ = true;
+        sse(0x66, 0x28, kX, 0);
+        sse(0x66, 0x28, kMu, 1);
+        if (calls_) {
+            raw({0x48, 0x81, 0xEC});
+            imm32(kFrame);     // sub rsp, kFrame
+            frame(0x11, 0, 0); // movsd [rsp], xmm0: x
+            frame(0x11, 1, 8); // movsd [rsp+8], xmm1: mu
+        }
+        int sp = 0;
+        bool reachable = true;
+        for (std::size_t pc = 0; pc < n; ++pc) {
+            label[pc] = out_.size();
+            // A jump's target continues at the depth the jump left; after an unconditional
+            // jump only a target can follow.
+            if (depthAt[pc] >= 0) {
+                if (reachable && sp != depthAt[pc]) return {};
+                sp = depthAt[pc];
+            } else if (!reachable) {
+                return {};
+            }
+            reachable = true;
+            const Instr& in = code[pc];
+            const int top = kFirstPlace + sp - 1, below = top - 1, next = top + 1;
+            switch (in.op) {
+            case Op::Const:
+            case Op::X:
+            case Op::Mu:
+                if (sp >= kPlaces ||
+                    !load(0x10, next, in.op == Op::Const ? in.arg : in.op == Op::X ? kOperandX : kOperandMu, consts))
+                    return {};
+                ++sp;
+                break;
+            case Op::Add: case Op::Sub: case Op::Mul: case Op::Div:
+                if (sp < 2) return {};
+                sse(0xF2, arithmetic(in.op), below, top);
+                --sp;
+                break;
+            case Op::AddL: case Op::SubL: case Op::MulL: case Op::DivL:
+                if (sp < 1 || !load(arithmetic(in.op), top, in.arg, consts)) return {};
+                break;
+            case Op::Neg:
+                if (sp < 1) return {};
+                pool(0x66, 0x57, top, kSignMask); // xorpd
+                break;
+            case Op::Abs:
+                if (sp < 1) return {};
+                pool(0x66, 0x54, top, kAbsMask); // andpd
+                break;
+            case Op::Sqrt:
+                if (sp < 1) return {};
+                sse(0xF2, 0x51, top, top);
+                break;
+            case Op::Lt: case Op::Le: case Op::Eq: case Op::Ne:
+                if (sp < 2) return {};
+                compare(below, top, in.op == Op::Lt ? 1 : in.op == Op::Le ? 2 : in.op == Op::Eq ? 0 : 4);
+                --sp;
+                break;
+            case Op::Gt: case Op::Ge:
+                // a > b is b < a, with no change for NaN.
+                if (sp < 2) return {};
+                compare(top, below, in.op == Op::Gt ? 1 : 2);
+                sse(0x66, 0x28, below, top);
+                --sp;
+                break;
+            case Op::And: case Op::Or:
+                if (sp < 2) return {};
+                sse(0x66, 0x57, 0, 0); // xorpd xmm0, xmm0
+                sse(0xF2, 0xC2, below, 0);
+                byte(4); // below != 0
+                sse(0xF2, 0xC2, top, 0);
+                byte(4);
+                sse(0x66, in.op == Op::And ? 0x54 : 0x56, below, top);
+                pool(0x66, 0x54, below, kOne);
+                --sp;
+                break;
+            case Op::Min: case Op::Max:
+                // minsd t, b gives t < b ? t : b, which is the language's b < a ? b : a.
+                if (sp < 2) return {};
+                sse(0xF2, in.op == Op::Min ? 0x5D : 0x5F, top, below);
+                sse(0x66, 0x28, below, top);
+                --sp;
+                break;
+            case Op::Pow:
+                if (sp < 2) return {};
+                sse(0x66, 0x28, 0, below);
+                sse(0x66, 0x28, 1, top);
+                call(reinterpret_cast<const void*>(&power), sp - 2);
+                sse(0x66, 0x28, below, 0);
+                --sp;
+                break;
+            case Op::JumpIfFalse:
+            case Op::Jump: {
+                if (in.arg < 0 || static_cast<std::size_t>(in.arg) > n || static_cast<std::size_t>(in.arg) <= pc)
+                    return {};
+                if (in.op == Op::JumpIfFalse) {
+                    if (sp < 1) return {};
+                    sse(0x66, 0x57, 0, 0);  // xorpd xmm0, xmm0
+                    sse(0x66, 0x2E, top, 0); // ucomisd: NaN is not false
+                    --sp;
+                    raw({0x7A, 0x06});       // jp over the je
+                    raw({0x0F, 0x84});       // je
+                } else {
+                    raw({0xE9}); // jmp
+                }
+                jumps_.push_back({out_.size(), static_cast<std::size_t>(in.arg)});
+                imm32(0);
+                int& at = depthAt[static_cast<std::size_t>(in.arg)];
+                if (at >= 0 && at != sp) return {};
+                at = sp;
+                if (in.op == Op::Jump) reachable = false;
+                break;
+            }
+            default: {
+                const Unary f = libraryFunction(in.op);
+                if (!f || sp < 1) return {};
+                sse(0x66, 0x28, 0, top);
+                call(reinterpret_cast<const void*>(f), sp - 1);
+                sse(0x66, 0x28, top, 0);
+                break;
+            }
+            }
+        }
+        label[n] = out_.size();
+        if (depthAt[n] >= 0) {
+            if (reachable && depthAt[n] != sp) return {};
+            sp = depthAt[n];
+        } else if (!reachable) {
+            return {};
+        }
+        if (sp != results) return {};
+        sse(0x66, 0x28, 0, kFirstPlace);
+        if (results == 2) sse(0x66, 0x28, 1, kFirstPlace + 1);
+        if (calls_) {
+            raw({0x48, 0x81, 0xC4});
+            imm32(kFrame); // add rsp, kFrame
+        }
+        raw({0xC3});
+        for (const Jump& j : jumps_) patch(j.at, static_cast<std::int64_t>(label[j.target]) - static_cast<std::int64_t>(j.at + 4));
+        // The pool, 16-byte aligned.
+        while (out_.size() % 16) byte(0xCC);
+        const std::size_t poolStart = out_.size();
+        const std::uint64_t masks[] = {0x8000000000000000u, 0, 0x7FFFFFFFFFFFFFFFu, 0};
+        append(masks, sizeof masks);
+        const double one[] = {1.0, 0.0};
+        append(one, sizeof one);
+        if (!consts.empty()) append(consts.data(), consts.size() * sizeof(double));
+        for (const PoolUse& u : poolUses_)
+            patch(u.at, static_cast<std::int64_t>(poolStart + static_cast<std::size_t>(u.offset)) -
+                            static_cast<std::int64_t>(u.at + 4 + u.after));
+        return std::move(out_);
+    }
+
+private:
+    struct Jump {
+        std::size_t at, target;
+    };
+    struct PoolUse {
+        std::size_t at;
+        std::int32_t offset;
+        int after; // bytes of the instruction behind its displacement
+    };
+
+    static std::uint8_t arithmetic(Op op) {
+        switch (op) {
+        case Op::Add: case Op::AddL: return 0x58;
+        case Op::Mul: case Op::MulL: return 0x59;
+        case Op::Sub: case Op::SubL: return 0x5C;
+        default: return 0x5E;
+        }
+    }
+
+    void byte(std::uint8_t b) { out_.push_back(b); }
+    void raw(std::initializer_list<std::uint8_t> bytes) { out_.insert(out_.end(), bytes); }
+    void imm32(std::int32_t v) {
+        for (int i = 0; i < 4; ++i) byte(static_cast<std::uint8_t>(static_cast<std::uint32_t>(v) >> (8 * i)));
+    }
+    void patch(std::size_t at, std::int64_t v) {
+        const auto u = static_cast<std::uint32_t>(static_cast<std::int32_t>(v));
+        for (int i = 0; i < 4; ++i) out_[at + static_cast<std::size_t>(i)] = static_cast<std::uint8_t>(u >> (8 * i));
+    }
+    void append(const void* p, std::size_t size) {
+        const auto* b = static_cast<const std::uint8_t*>(p);
+        out_.insert(out_.end(), b, b + size);
+    }
+    void head(std::uint8_t prefix, std::uint8_t op, int reg, int rm) {
+        if (prefix) byte(prefix);
+        if (reg >= 8 || rm >= 8) byte(static_cast<std::uint8_t>(0x40 | (reg >= 8 ? 4 : 0) | (rm >= 8 ? 1 : 0)));
+        byte(0x0F);
+        byte(op);
+    }
+    // op xmm(reg), xmm(rm)
+    void sse(std::uint8_t prefix, std::uint8_t op, int reg, int rm) {
+        head(prefix, op, reg, rm);
+        byte(static_cast<std::uint8_t>(0xC0 | (reg & 7) << 3 | (rm & 7)));
+    }
+    // op xmm(reg), [rsp+disp] (scalar double; 0x11 stores)
+    void frame(std::uint8_t op, int reg, int disp) {
+        head(0xF2, op, reg, 0);
+        byte(static_cast<std::uint8_t>(0x44 | (reg & 7) << 3));
+        byte(0x24);
+        byte(static_cast<std::uint8_t>(disp));
+    }
+    // op xmm(reg), [pool+offset]
+    void pool(std::uint8_t prefix, std::uint8_t op, int reg, std::int32_t offset, int after = 0) {
+        head(prefix, op, reg, 0);
+        byte(static_cast<std::uint8_t>(0x05 | (reg & 7) << 3));
+        poolUses_.push_back({out_.size(), offset, after});
+        imm32(0);
+    }
+    // op xmm(reg), operand: a constant, x or mu (op 0x10 loads it)
+    bool load(std::uint8_t op, int reg, std::int32_t arg, const std::vector<double>& consts) {
+        if (arg == kOperandX || arg == kOperandMu) {
+            const int from = arg == kOperandX ? kX : kMu;
+            if (op == 0x10) sse(0x66, 0x28, reg, from); // movapd
+            else sse(0xF2, op, reg, from);
+        } else if (arg >= 0 && static_cast<std::size_t>(arg) < consts.size()) {
+            pool(0xF2, op, reg, kConsts + 8 * arg);
+        } else {
+            return false;
+        }
+        return true;
+    }
+    // a = (a pred b) ? 1 : 0
+    void compare(int a, int b, std::uint8_t predicate) {
+        sse(0xF2, 0xC2, a, b);
+        byte(predicate);
+        pool(0x66, 0x54, a, kOne);
+    }
+    // Calls f with its arguments in xmm0 (and xmm1), keeping the places below them.
+    void call(const void* f, int keep) {
+        for (int k = 0; k < keep; ++k) frame(0x11, kFirstPlace + k, kSaveArea + 8 * k);
+        raw({0x48, 0xB8}); // mov rax, f
+        const auto address = reinterpret_cast<std::uintptr_t>(f);
+        for (int i = 0; i < 8; ++i) byte(static_cast<std::uint8_t>(address >> (8 * i)));
+        raw({0xFF, 0xD0}); // call rax
+        for (int k = 0; k < keep; ++k) frame(0x10, kFirstPlace + k, kSaveArea + 8 * k);
+        frame(0x10, kX, 0);
+        frame(0x10, kMu, 8);
+    }
+
+    bool calls_ = false;
+    std::vector<std::uint8_t> out_;
+    std::vector<Jump> jumps_;
+    std::vector<PoolUse> poolUses_;
+};
+
+// One mapping of machine code, unmapped with its last user.
+class CodeBlock {
+public:
+    explicit CodeBlock(const std::vector<std::uint8_t>& bytes) {
+        if (bytes.empty()) return;
+        const long page = sysconf(_SC_PAGESIZE);
+        if (page <= 0) return;
+        size_ = (bytes.size() + static_cast<std::size_t>(page) - 1) / static_cast<std::size_t>(page) *
+                static_cast<std::size_t>(page);
+        void* p = mmap(nullptr, size_, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+        if (p == MAP_FAILED) return;
+        std::memcpy(p, bytes.data(), bytes.size());
+        if (mprotect(p, size_, PROT_READ | PROT_EXEC) != 0) {
+            munmap(p, size_);
+            return;
+        }
+        start_ = p;
+    }
+    ~CodeBlock() {
+        if (start_) munmap(start_, size_);
+    }
+    CodeBlock(const CodeBlock&) = delete;
+    CodeBlock& operator=(const CodeBlock&) = delete;
+    void* start() const { return start_; }
+
+private:
+    void* start_ = nullptr;
+    std::size_t size_ = 0;
+};
+
+struct CodeBlocks {
+    std::unique_ptr<CodeBlock> value, pair;
+};
+
+#endif
+
+} // namespace
+
 Result compile(const std::string& text) {
     Result r;
     Parser parser(text);
@@ -508,8 +978,39 @@ Result compile(const std::string& text) {
         r.position = 1;
         return r;
     }
+#ifdef ILVARON_MACHINE_CODE
+    // Machine code where it fits the registers; the interpreters stay for the rest.
+    auto blocks = std::make_shared<CodeBlocks>();
+    const Program& p = r.program;
+    blocks->value = std::make_unique<CodeBlock>(Assembler().assemble(p.code_, p.consts_, 1));
+    Deriver deriver;
+    NodePtr slope = deriver.derive(*tree);
+    if (!deriver.over()) {
+        fold(slope);
+        // One program leaves the value and then the slope on its stack.
+        Program both;
+        Compiler compiler(both);
+        compiler.emit(*tree);
+        compiler.emit(*slope);
+        blocks->pair = std::make_unique<CodeBlock>(Assembler().assemble(both.code_, both.consts_, 2));
+    }
+    if (blocks->value->start()) {
+        r.program.valueCode_ = reinterpret_cast<double (*)(double, double)>(blocks->value->start());
+        if (blocks->pair && blocks->pair->start())
+            r.program.pairCode_ = reinterpret_cast<ValueSlope (*)(double, double)>(blocks->pair->start());
+        r.program.codeMemory_ = blocks;
+    }
+#endif
     r.ok = true;
     return r;
+}
+
+Program Program::interpreted() const {
+    Program p = *this;
+    p.valueCode_ = nullptr;
+    p.pairCode_ = nullptr;
+    p.codeMemory_.reset();
+    return p;
 }
 
 double Program::operand(std::int32_t arg, double x, double mu) const {
@@ -518,7 +1019,7 @@ double Program::operand(std::int32_t arg, double x, double mu) const {
 
 // Both evaluators keep the top of the stack in a variable of its own: each step then
 // works on a register instead of a round trip through memory.
-double Program::value(double x, double mu) const {
+double Program::interpret(double x, double mu) const {
     // Most formulas need a handful of places: a small stack stays within one cache line
     // or two and needs no probing of fresh stack pages.
     if (depth_ < 32) return run<32>(x, mu);
@@ -570,7 +1071,7 @@ double Program::run(double x, double mu) const {
     return n > 0 ? top : 0;
 }
 
-void Program::valueAndSlope(double x, double mu, double& value, double& slope) const {
+void Program::interpretWithSlope(double x, double mu, double& value, double& slope) const {
     if (depth_ < 32) return runWithSlope<32>(x, mu, value, slope);
     return runWithSlope<kMaxStack + 1>(x, mu, value, slope);
 }

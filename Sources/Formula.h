@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -28,13 +29,35 @@ struct Instr {
     std::int32_t arg; // the constant's index, or a jump's target
 };
 
+struct Result;
+
+// What the machine code of a value-and-slope program returns (in two registers).
+struct ValueSlope {
+    double value, slope;
+};
+
 class Program {
 public:
     // f(x) at this mu.
-    double value(double x, double mu) const;
+    double value(double x, double mu) const {
+        return valueCode_ ? valueCode_(x, mu) : interpret(x, mu);
+    }
     // f(x) and f'(x) at this mu. Where the formula is piecewise, the slope is that of
     // the piece that gives the value.
-    void valueAndSlope(double x, double mu, double& value, double& slope) const;
+    void valueAndSlope(double x, double mu, double& value, double& slope) const {
+        if (pairCode_) {
+            const ValueSlope r = pairCode_(x, mu);
+            value = r.value;
+            slope = r.slope;
+        } else {
+            interpretWithSlope(x, mu, value, slope);
+        }
+    }
+
+    // The same program without its machine code: the interpreters give the same numbers.
+    Program interpreted() const;
+    bool hasMachineCode() const { return valueCode_ != nullptr; }
+    bool hasSlopeMachineCode() const { return pairCode_ != nullptr; }
 
     bool empty() const { return code_.empty(); }
     int depth() const { return depth_; }
@@ -44,12 +67,20 @@ public:
 
 private:
     friend class Compiler;
+    friend Result compile(const std::string& text);
+    double interpret(double x, double mu) const;
+    void interpretWithSlope(double x, double mu, double& value, double& slope) const;
     double operand(std::int32_t arg, double x, double mu) const;
     template <std::size_t Places> double run(double x, double mu) const;
     template <std::size_t Places> void runWithSlope(double x, double mu, double& value, double& slope) const;
     std::vector<Instr> code_;
     std::vector<double> consts_;
     int depth_ = 0;
+    // Machine code of the value alone and of value and slope together, where the
+    // processor allows it; shared by the copies of the program, freed with the last.
+    double (*valueCode_)(double, double) = nullptr;
+    ValueSlope (*pairCode_)(double, double) = nullptr;
+    std::shared_ptr<const void> codeMemory_;
 };
 
 struct Result {
