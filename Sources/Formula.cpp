@@ -6,6 +6,8 @@
 #include <cstdio>
 #include <cstring>
 #include <memory>
+#include <unordered_map>
+#include <unordered_set>
 
 #if defined(__x86_64__) && defined(__linux__)
 #include <sys/mman.h>
@@ -149,11 +151,14 @@ bool isUnary(Op op) { return op == Op::Neg || (op >= Op::Sin && op <= Op::Sign);
 // ---- Parsing into a tree -------------------------------------------------------------
 
 struct Node {
-    enum Kind { Number, X, Mu, Unary, Binary, Choice } kind;
+    // A Ref stands for a part of the formula inside its slope: the value already
+    // computed for that part can be taken again instead of computed twice.
+    enum Kind { Number, X, Mu, Unary, Binary, Choice, Ref } kind;
     explicit Node(Kind k) : kind(k) {}
     Op op = Op::Const;
     double number = 0;
     std::unique_ptr<Node> a, b, c;
+    const Node* target = nullptr; // of a Ref
 };
 using NodePtr = std::unique_ptr<Node>;
 
@@ -449,22 +454,41 @@ public:
         case Node::Unary: return unarySlope(n);
         case Node::Binary: return binarySlope(n);
         case Node::Choice: return choose(copy(*n.a), derive(*n.b), derive(*n.c));
+        case Node::Ref: return derive(*n.target);
         }
         return num(0);
     }
 
     bool over() const { return nodes_ > kMaxNodes; }
 
+    // Parts of this tree become Refs in the slope; it must outlive the slope.
+    void referTo(const Node& formula) { collect(formula); original_ = true; }
+
 private:
+    void collect(const Node& n) {
+        parts_.insert(&n);
+        for (const NodePtr* child : {&n.a, &n.b, &n.c})
+            if (*child) collect(**child);
+    }
+    bool belongs(const Node& n) const { return parts_.count(&n) != 0; }
+
     NodePtr num(double v) {
         ++nodes_;
         return leaf(Node::Number, v);
     }
+    // A part of the formula itself (not of its slope) is referred to, not copied.
     NodePtr copy(const Node& n) {
         ++nodes_;
+        if (original_ && (n.kind == Node::Unary || n.kind == Node::Binary || n.kind == Node::Choice) &&
+            belongs(n)) {
+            NodePtr r(new Node(Node::Ref));
+            r->target = &n;
+            return r;
+        }
         NodePtr c(new Node(n.kind));
         c->op = n.op;
         c->number = n.number;
+        c->target = n.target;
         if (over()) return c;
         if (n.a) c->a = copy(*n.a);
         if (n.b) c->b = copy(*n.b);
@@ -546,14 +570,37 @@ private:
     }
 
     std::size_t nodes_ = 0;
+    bool original_ = false;
+    std::unordered_set<const Node*> parts_;
 };
+
+void collectTargets(const Node& n, std::unordered_set<const Node*>& targets) {
+    if (n.kind == Node::Ref) targets.insert(n.target);
+    for (const NodePtr* child : {&n.a, &n.b, &n.c})
+        if (*child) collectTargets(**child, targets);
+}
 } // namespace
 
 class Compiler {
 public:
     explicit Compiler(Program& p) : p_(p) {}
 
+    // Keep the values of these parts, where every run computes them, for their Refs.
+    void share(const std::unordered_set<const Node*>& parts) { shared_ = &parts; }
+
     void emit(const Node& n) {
+        emitNode(n);
+        if (shared_ && conditional_ == 0 && kept_.size() < kMaxKept && shared_->count(&n) && !kept_.count(&n)) {
+            const auto k = static_cast<std::int32_t>(kept_.size());
+            kept_[&n] = k;
+            push(Op::Keep, k, 0);
+        }
+    }
+
+    static constexpr std::size_t kMaxKept = 32;
+
+private:
+    void emitNode(const Node& n) {
         switch (n.kind) {
         case Node::Number:
             p_.consts_.push_back(n.number);
@@ -578,19 +625,24 @@ public:
             emit(*n.a);
             std::size_t skipYes = p_.code_.size();
             push(Op::JumpIfFalse, 0, -1);
+            ++conditional_;
             emit(*n.b);
             std::size_t skipNo = p_.code_.size();
             push(Op::Jump, 0, 0);
             --depth_; // only one branch leaves its value
             p_.code_[skipYes].arg = static_cast<std::int32_t>(p_.code_.size());
             emit(*n.c);
+            --conditional_;
             p_.code_[skipNo].arg = static_cast<std::int32_t>(p_.code_.size());
             break;
         }
+        case Node::Ref:
+            if (auto k = kept_.find(n.target); k != kept_.end()) push(Op::Recall, k->second, +1);
+            else emit(*n.target);
+            break;
         }
     }
 
-private:
     static bool fusable(Op op) { return op == Op::Add || op == Op::Sub || op == Op::Mul || op == Op::Div; }
     static Op fused(Op op) {
         return op == Op::Add ? Op::AddL : op == Op::Sub ? Op::SubL : op == Op::Mul ? Op::MulL : Op::DivL;
@@ -615,6 +667,9 @@ private:
 
     Program& p_;
     int depth_ = 0;
+    const std::unordered_set<const Node*>* shared_ = nullptr;
+    std::unordered_map<const Node*, std::int32_t> kept_;
+    int conditional_ = 0;
 };
 
 
@@ -634,9 +689,12 @@ namespace {
 constexpr int kFirstPlace = 2;
 constexpr int kPlaces = 12;
 constexpr int kX = 14, kMu = 15;
-// x, mu, the saved places, and 8 more so that calls find the stack 16-byte aligned.
-constexpr std::int32_t kFrame = 8 + 8 * (2 + kPlaces);
-constexpr std::uint8_t kSaveArea = 16;
+// The frame: x, mu, the saved places, the count of an iteration and the kept values,
+// rounded so that calls find the stack 16-byte aligned (the return address takes 8).
+constexpr std::uint8_t kSaveArea = 16, kCounter = kSaveArea + 8 * kPlaces;
+constexpr std::int32_t kKept = kCounter + 8;
+constexpr std::int32_t kFrame = 8 + 16 * ((kKept + 8 * static_cast<std::int32_t>(Compiler::kMaxKept) + 15) / 16);
+static_assert(kFrame % 16 == 8 && kCounter < 128, "frame layout");
 // The pool: two sign masks and 1.0 (16 bytes each, as packed operations read 16), then
 // the program's constants.
 constexpr std::int32_t kSignMask = 0, kAbsMask = 16, kOne = 32, kConsts = 48;
@@ -668,22 +726,39 @@ double power(double a, double b) { return std::pow(a, b); }
 
 class Assembler {
 public:
-    // Machine code for the program, or an empty vector when it does not fit the
-    // registers. results: 1 (the value) or 2 (value and slope, returned in xmm0 and xmm1).
-    std::vector<std::uint8_t> assemble(const std::vector<Instr>& code, const std::vector<double>& consts, int results) {
+    enum Shape {
+        Value,         // double (double x, double mu)
+        ValueAndSlope, // ValueSlope (double x, double mu): a program that leaves both
+        Iterate,       // double (double x, double mu, int32 n): the value applied n times
+    };
+
+    // Machine code for the program, or an empty vector when it does not fit the registers.
+    std::vector<std::uint8_t> assemble(const std::vector<Instr>& code, const std::vector<double>& consts, Shape shape) {
+        const int results = shape == ValueAndSlope ? 2 : 1;
         const std::size_t n = code.size();
         if (n == 0) return {};
         std::vector<std::size_t> label(n + 1, 0);
         std::vector<int> depthAt(n + 1, -1);
-        for (const Instr& in : code)
+        for (const Instr& in : code) {
             if (in.op == Op::Pow || libraryFunction(in.op)) calls_ = true;
+            if (in.op == Op::Keep) keeps_ = true;
+        }
         sse(0x66, 0x28, kX, 0);
         sse(0x66, 0x28, kMu, 1);
-        if (calls_) {
+        if (calls_ || keeps_) {
             raw({0x48, 0x81, 0xEC});
             imm32(kFrame);     // sub rsp, kFrame
             frame(0x11, 0, 0); // movsd [rsp], xmm0: x
             frame(0x11, 1, 8); // movsd [rsp+8], xmm1: mu
+            if (shape == Iterate) raw({0x89, 0x7C, 0x24, kCounter}); // mov [rsp+kCounter], edi
+        }
+        std::size_t skipLoop = 0, loopTop = 0;
+        if (shape == Iterate) {
+            raw({0x85, 0xFF, 0x0F, 0x8E}); // test edi, edi; jle
+            skipLoop = out_.size();
+            imm32(0);
+            loopTop = out_.size();
+            if (calls_) frame(0x11, kX, 0); // where calls bring x back from
         }
         int sp = 0;
         bool reachable = true;
@@ -716,6 +791,15 @@ public:
                 break;
             case Op::AddL: case Op::SubL: case Op::MulL: case Op::DivL:
                 if (sp < 1 || !load(arithmetic(in.op), top, in.arg, consts)) return {};
+                break;
+            case Op::Keep:
+                if (sp < 1 || in.arg < 0 || static_cast<std::size_t>(in.arg) >= Compiler::kMaxKept) return {};
+                frame(0x11, top, kKept + 8 * in.arg);
+                break;
+            case Op::Recall:
+                if (sp >= kPlaces || in.arg < 0 || static_cast<std::size_t>(in.arg) >= Compiler::kMaxKept) return {};
+                frame(0x10, next, kKept + 8 * in.arg);
+                ++sp;
                 break;
             case Op::Neg:
                 if (sp < 1) return {};
@@ -807,9 +891,20 @@ public:
             return {};
         }
         if (sp != results) return {};
-        sse(0x66, 0x28, 0, kFirstPlace);
-        if (results == 2) sse(0x66, 0x28, 1, kFirstPlace + 1);
-        if (calls_) {
+        if (shape == Iterate) {
+            sse(0x66, 0x28, kX, kFirstPlace);
+            if (calls_) raw({0x83, 0x6C, 0x24, kCounter, 0x01}); // sub dword [rsp+kCounter], 1
+            else raw({0x83, 0xEF, 0x01});                         // sub edi, 1
+            raw({0x0F, 0x85});                                    // jnz
+            imm32(0);
+            patch(out_.size() - 4, static_cast<std::int64_t>(loopTop) - static_cast<std::int64_t>(out_.size()));
+            patch(skipLoop, static_cast<std::int64_t>(out_.size()) - static_cast<std::int64_t>(skipLoop + 4));
+            sse(0x66, 0x28, 0, kX);
+        } else {
+            sse(0x66, 0x28, 0, kFirstPlace);
+            if (results == 2) sse(0x66, 0x28, 1, kFirstPlace + 1);
+        }
+        if (calls_ || keeps_) {
             raw({0x48, 0x81, 0xC4});
             imm32(kFrame); // add rsp, kFrame
         }
@@ -873,11 +968,13 @@ private:
         byte(static_cast<std::uint8_t>(0xC0 | (reg & 7) << 3 | (rm & 7)));
     }
     // op xmm(reg), [rsp+disp] (scalar double; 0x11 stores)
-    void frame(std::uint8_t op, int reg, int disp) {
+    void frame(std::uint8_t op, int reg, std::int32_t disp) {
         head(0xF2, op, reg, 0);
-        byte(static_cast<std::uint8_t>(0x44 | (reg & 7) << 3));
+        const bool near = disp < 128;
+        byte(static_cast<std::uint8_t>((near ? 0x44 : 0x84) | (reg & 7) << 3));
         byte(0x24);
-        byte(static_cast<std::uint8_t>(disp));
+        if (near) byte(static_cast<std::uint8_t>(disp));
+        else imm32(disp);
     }
     // op xmm(reg), [pool+offset]
     void pool(std::uint8_t prefix, std::uint8_t op, int reg, std::int32_t offset, int after = 0) {
@@ -917,7 +1014,7 @@ private:
         frame(0x10, kMu, 8);
     }
 
-    bool calls_ = false;
+    bool calls_ = false, keeps_ = false;
     std::vector<std::uint8_t> out_;
     std::vector<Jump> jumps_;
     std::vector<PoolUse> poolUses_;
@@ -954,7 +1051,7 @@ private:
 };
 
 struct CodeBlocks {
-    std::unique_ptr<CodeBlock> value, pair;
+    std::unique_ptr<CodeBlock> value, pair, iterate;
 };
 
 #endif
@@ -982,20 +1079,28 @@ Result compile(const std::string& text) {
     // Machine code where it fits the registers; the interpreters stay for the rest.
     auto blocks = std::make_shared<CodeBlocks>();
     const Program& p = r.program;
-    blocks->value = std::make_unique<CodeBlock>(Assembler().assemble(p.code_, p.consts_, 1));
+    blocks->value = std::make_unique<CodeBlock>(Assembler().assemble(p.code_, p.consts_, Assembler::Value));
+    blocks->iterate = std::make_unique<CodeBlock>(Assembler().assemble(p.code_, p.consts_, Assembler::Iterate));
     Deriver deriver;
+    deriver.referTo(*tree);
     NodePtr slope = deriver.derive(*tree);
     if (!deriver.over()) {
         fold(slope);
-        // One program leaves the value and then the slope on its stack.
+        // One program leaves the value and then the slope on its stack; the parts of
+        // the formula that the slope needs again are kept, not computed twice.
+        std::unordered_set<const Node*> shared;
+        collectTargets(*slope, shared);
         Program both;
         Compiler compiler(both);
+        compiler.share(shared);
         compiler.emit(*tree);
         compiler.emit(*slope);
-        blocks->pair = std::make_unique<CodeBlock>(Assembler().assemble(both.code_, both.consts_, 2));
+        blocks->pair = std::make_unique<CodeBlock>(Assembler().assemble(both.code_, both.consts_, Assembler::ValueAndSlope));
     }
     if (blocks->value->start()) {
         r.program.valueCode_ = reinterpret_cast<double (*)(double, double)>(blocks->value->start());
+        if (blocks->iterate->start())
+            r.program.iterateCode_ = reinterpret_cast<double (*)(double, double, std::int32_t)>(blocks->iterate->start());
         if (blocks->pair && blocks->pair->start())
             r.program.pairCode_ = reinterpret_cast<ValueSlope (*)(double, double)>(blocks->pair->start());
         r.program.codeMemory_ = blocks;
@@ -1009,6 +1114,7 @@ Program Program::interpreted() const {
     Program p = *this;
     p.valueCode_ = nullptr;
     p.pairCode_ = nullptr;
+    p.iterateCode_ = nullptr;
     p.codeMemory_.reset();
     return p;
 }
@@ -1024,6 +1130,11 @@ double Program::interpret(double x, double mu) const {
     // or two and needs no probing of fresh stack pages.
     if (depth_ < 32) return run<32>(x, mu);
     return run<kMaxStack + 1>(x, mu);
+}
+
+double Program::interpretTimes(double x, double mu, std::int32_t n) const {
+    for (std::int32_t k = n; k > 0; --k) x = value(x, mu);
+    return x;
 }
 
 template <std::size_t Places>

@@ -19,6 +19,9 @@ enum class Op : std::uint8_t {
     // Add, Sub, Mul and Div with their right operand in the instruction: a constant
     // (arg its index), x (arg kOperandX) or mu (arg kOperandMu). Fewer steps per value.
     AddL, SubL, MulL, DivL,
+    // Keep stores the top of the stack as kept value arg, Recall pushes it again. Only
+    // the value-and-slope program has them, and only machine code runs that one.
+    Keep, Recall,
 };
 
 constexpr std::int32_t kOperandX = -1;
@@ -41,6 +44,10 @@ public:
     // f(x) at this mu.
     double value(double x, double mu) const {
         return valueCode_ ? valueCode_(x, mu) : interpret(x, mu);
+    }
+    // f applied n times (none when n <= 0).
+    double iterate(double x, double mu, std::int32_t n) const {
+        return iterateCode_ ? iterateCode_(x, mu, n) : interpretTimes(x, mu, n);
     }
     // f(x) and f'(x) at this mu. Where the formula is piecewise, the slope is that of
     // the piece that gives the value.
@@ -69,6 +76,7 @@ private:
     friend class Compiler;
     friend Result compile(const std::string& text);
     double interpret(double x, double mu) const;
+    double interpretTimes(double x, double mu, std::int32_t n) const;
     void interpretWithSlope(double x, double mu, double& value, double& slope) const;
     double operand(std::int32_t arg, double x, double mu) const;
     template <std::size_t Places> double run(double x, double mu) const;
@@ -76,10 +84,12 @@ private:
     std::vector<Instr> code_;
     std::vector<double> consts_;
     int depth_ = 0;
-    // Machine code of the value alone and of value and slope together, where the
-    // processor allows it; shared by the copies of the program, freed with the last.
+    // Machine code of the value alone, of value and slope together and of the value
+    // applied n times, where the processor allows it; shared by the copies of the
+    // program, freed with the last.
     double (*valueCode_)(double, double) = nullptr;
     ValueSlope (*pairCode_)(double, double) = nullptr;
+    double (*iterateCode_)(double, double, std::int32_t) = nullptr;
     std::shared_ptr<const void> codeMemory_;
 };
 

@@ -143,6 +143,8 @@ TEST(Formula, MachineCodeGivesTheInterpretersNumbers) {
                 EXPECT_TRUE(same(v1, v2)) << text << " x=" << x << " mu=" << mu << ": " << v1 << " vs " << v2;
                 EXPECT_TRUE(same(d1, d2)) << text << " x=" << x << " mu=" << mu << ": " << d1 << " vs " << d2;
                 EXPECT_TRUE(same(v1, slow.value(x, mu))) << text;
+                for (std::int32_t n : {-1, 0, 1, 4})
+                    EXPECT_TRUE(same(r.program.iterate(x, mu, n), slow.iterate(x, mu, n))) << text << " n=" << n;
             }
     }
 #if defined(__x86_64__) && defined(__linux__)
