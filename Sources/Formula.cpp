@@ -574,7 +574,7 @@ private:
     std::unordered_set<const Node*> parts_;
 };
 
-void collectTargets(const Node& n, std::unordered_set<const Node*>& targets) {
+[[maybe_unused]] void collectTargets(const Node& n, std::unordered_set<const Node*>& targets) {
     if (n.kind == Node::Ref) targets.insert(n.target);
     for (const NodePtr* child : {&n.a, &n.b, &n.c})
         if (*child) collectTargets(**child, targets);
@@ -671,7 +671,6 @@ private:
     std::unordered_map<const Node*, std::int32_t> kept_;
     int conditional_ = 0;
 };
-
 
 namespace {
 

@@ -1,5 +1,6 @@
 // A map typed as a formula of x and mu: compiled once into a small stack program that
-// gives the value and, exactly, the slope in x (forward-mode differentiation).
+// gives the value and, exactly, the slope in x (forward-mode differentiation), and on
+// x86-64 into machine code that gives the same numbers faster.
 #pragma once
 
 #include <cstdint>
