@@ -574,11 +574,25 @@ private:
     std::unordered_set<const Node*> parts_;
 };
 
+// Work in a part: its operations, a call to the library counting for many.
+[[maybe_unused]] int cost(const Node& n) {
+    int c = 0;
+    if (n.kind == Node::Unary) c = n.op == Op::Neg || n.op == Op::Abs ? 1 : 20;
+    else if (n.kind == Node::Binary) c = n.op == Op::Pow ? 20 : 1;
+    else if (n.kind == Node::Choice || n.kind == Node::Ref) c = 1;
+    for (const NodePtr* child : {&n.a, &n.b, &n.c})
+        if (*child && c < 100) c += cost(**child);
+    return c;
+}
+
+// The parts worth keeping for the slope: a step or two is computed again sooner than
+// kept and fetched.
 [[maybe_unused]] void collectTargets(const Node& n, std::unordered_set<const Node*>& targets) {
-    if (n.kind == Node::Ref) targets.insert(n.target);
+    if (n.kind == Node::Ref && cost(*n.target) >= 3) targets.insert(n.target);
     for (const NodePtr* child : {&n.a, &n.b, &n.c})
         if (*child) collectTargets(**child, targets);
 }
+
 } // namespace
 
 class Compiler {
