@@ -693,15 +693,15 @@ namespace {
 // ---- Machine code (x86-64, SSE2) -----------------------------------------------------
 //
 // The stack program maps straight onto registers: place k of the stack is xmm(k+2), so
-// each instruction becomes one or two machine instructions. x and mu stay in xmm14 and
-// xmm15, constants in a pool behind the code. Functions of the library are called; the
-// places below the argument are saved around the call in a frame, as every xmm register
-// is the callee's, and x and mu come back from there. The page is written first and only
-// then made executable, never both at once.
+// each instruction becomes one or two machine instructions. x and mu stay where they
+// arrive, in xmm0 and xmm1, constants in a pool behind the code. Functions of the library
+// are called; as they take xmm0 and xmm1 and every xmm register is the callee's, a
+// program with calls keeps x and mu in xmm14 and xmm15 and saves them and the places
+// below the argument in a frame. The page is written first and only then made
+// executable, never both at once.
 
 constexpr int kFirstPlace = 2;
 constexpr int kPlaces = 12;
-constexpr int kX = 14, kMu = 15;
 // The frame: x, mu, the saved places, the count of an iteration and the kept values,
 // rounded so that calls find the stack 16-byte aligned (the return address takes 8).
 constexpr std::uint8_t kSaveArea = 16, kCounter = kSaveArea + 8 * kPlaces;
@@ -756,8 +756,13 @@ public:
             if (in.op == Op::Pow || libraryFunction(in.op)) calls_ = true;
             if (in.op == Op::Keep) keeps_ = true;
         }
-        sse(0x66, 0x28, kX, 0);
-        sse(0x66, 0x28, kMu, 1);
+        if (calls_) {
+            x_ = 14;
+            mu_ = 15;
+            scratch_ = 0;
+            sse(0x66, 0x28, x_, 0);
+            sse(0x66, 0x28, mu_, 1);
+        }
         if (calls_ || keeps_) {
             raw({0x48, 0x81, 0xEC});
             imm32(kFrame);     // sub rsp, kFrame
@@ -771,7 +776,7 @@ public:
             skipLoop = out_.size();
             imm32(0);
             loopTop = out_.size();
-            if (calls_) frame(0x11, kX, 0); // where calls bring x back from
+            if (calls_) frame(0x11, x_, 0); // where calls bring x back from
         }
         int sp = 0;
         bool reachable = true;
@@ -840,10 +845,10 @@ public:
                 break;
             case Op::And: case Op::Or:
                 if (sp < 2) return {};
-                sse(0x66, 0x57, 0, 0); // xorpd xmm0, xmm0
-                sse(0xF2, 0xC2, below, 0);
+                sse(0x66, 0x57, scratch_, scratch_); // xorpd: zero
+                sse(0xF2, 0xC2, below, scratch_);
                 byte(4); // below != 0
-                sse(0xF2, 0xC2, top, 0);
+                sse(0xF2, 0xC2, top, scratch_);
                 byte(4);
                 sse(0x66, in.op == Op::And ? 0x54 : 0x56, below, top);
                 pool(0x66, 0x54, below, kOne);
@@ -870,8 +875,8 @@ public:
                     return {};
                 if (in.op == Op::JumpIfFalse) {
                     if (sp < 1) return {};
-                    sse(0x66, 0x57, 0, 0);  // xorpd xmm0, xmm0
-                    sse(0x66, 0x2E, top, 0); // ucomisd: NaN is not false
+                    sse(0x66, 0x57, scratch_, scratch_); // xorpd: zero
+                    sse(0x66, 0x2E, top, scratch_);      // ucomisd: NaN is not false
                     --sp;
                     raw({0x7A, 0x06});       // jp over the je
                     raw({0x0F, 0x84});       // je
@@ -905,14 +910,14 @@ public:
         }
         if (sp != results) return {};
         if (shape == Iterate) {
-            sse(0x66, 0x28, kX, kFirstPlace);
+            sse(0x66, 0x28, x_, kFirstPlace);
             if (calls_) raw({0x83, 0x6C, 0x24, kCounter, 0x01}); // sub dword [rsp+kCounter], 1
             else raw({0x83, 0xEF, 0x01});                         // sub edi, 1
             raw({0x0F, 0x85});                                    // jnz
             imm32(0);
             patch(out_.size() - 4, static_cast<std::int64_t>(loopTop) - static_cast<std::int64_t>(out_.size()));
             patch(skipLoop, static_cast<std::int64_t>(out_.size()) - static_cast<std::int64_t>(skipLoop + 4));
-            sse(0x66, 0x28, 0, kX);
+            if (x_ != 0) sse(0x66, 0x28, 0, x_);
         } else {
             sse(0x66, 0x28, 0, kFirstPlace);
             if (results == 2) sse(0x66, 0x28, 1, kFirstPlace + 1);
@@ -999,7 +1004,7 @@ private:
     // op xmm(reg), operand: a constant, x or mu (op 0x10 loads it)
     bool load(std::uint8_t op, int reg, std::int32_t arg, const std::vector<double>& consts) {
         if (arg == kOperandX || arg == kOperandMu) {
-            const int from = arg == kOperandX ? kX : kMu;
+            const int from = arg == kOperandX ? x_ : mu_;
             if (op == 0x10) sse(0x66, 0x28, reg, from); // movapd
             else sse(0xF2, op, reg, from);
         } else if (arg >= 0 && static_cast<std::size_t>(arg) < consts.size()) {
@@ -1023,11 +1028,12 @@ private:
         for (int i = 0; i < 8; ++i) byte(static_cast<std::uint8_t>(address >> (8 * i)));
         raw({0xFF, 0xD0}); // call rax
         for (int k = 0; k < keep; ++k) frame(0x10, kFirstPlace + k, kSaveArea + 8 * k);
-        frame(0x10, kX, 0);
-        frame(0x10, kMu, 8);
+        frame(0x10, x_, 0);
+        frame(0x10, mu_, 8);
     }
 
     bool calls_ = false, keeps_ = false;
+    int x_ = 0, mu_ = 1, scratch_ = 14; // registers
     std::vector<std::uint8_t> out_;
     std::vector<Jump> jumps_;
     std::vector<PoolUse> poolUses_;
