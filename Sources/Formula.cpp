@@ -927,7 +927,8 @@ public:
             imm32(kFrame); // add rsp, kFrame
         }
         raw({0xC3});
-        for (const Jump& j : jumps_) patch(j.at, static_cast<std::int64_t>(label[j.target]) - static_cast<std::int64_t>(j.at + 4));
+        for (const Jump& j : jumps_)
+            patch(j.at, static_cast<std::int64_t>(label[j.target]) - static_cast<std::int64_t>(j.at + 4));
         // The pool, 16-byte aligned.
         while (out_.size() % 16) byte(0xCC);
         const std::size_t poolStart = out_.size();
@@ -1114,12 +1115,14 @@ Result compile(const std::string& text) {
         compiler.share(shared);
         compiler.emit(*tree);
         compiler.emit(*slope);
-        blocks->pair = std::make_unique<CodeBlock>(Assembler().assemble(both.code_, both.consts_, Assembler::ValueAndSlope));
+        blocks->pair =
+            std::make_unique<CodeBlock>(Assembler().assemble(both.code_, both.consts_, Assembler::ValueAndSlope));
     }
     if (blocks->value->start()) {
         r.program.valueCode_ = reinterpret_cast<double (*)(double, double)>(blocks->value->start());
         if (blocks->iterate->start())
-            r.program.iterateCode_ = reinterpret_cast<double (*)(double, double, std::int32_t)>(blocks->iterate->start());
+            r.program.iterateCode_ =
+                reinterpret_cast<double (*)(double, double, std::int32_t)>(blocks->iterate->start());
         if (blocks->pair && blocks->pair->start())
             r.program.pairCode_ = reinterpret_cast<ValueSlope (*)(double, double)>(blocks->pair->start());
         r.program.codeMemory_ = blocks;
