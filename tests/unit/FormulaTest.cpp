@@ -119,6 +119,8 @@ TEST(Formula, MachineCodeGivesTheInterpretersNumbers) {
         "mu*(x*(x*(x*(x*(x*(x*(x*(x*(x*(x+1)+2)+3)+4)+5)+6)+7)+8)+9)+10)",
         "sin(cos(sin(cos(x)))) * (x - (x - (x - (x - (x - (x - (x - 1)))))))",
         "x/0 + 0*x", "mu", "3",
+        // A tower of powers: its slope would repeat its parts thousands of times.
+        "x^x^x^x^x^x^x^x^x^x^x",
     };
     const double xs[] = {-3, -1, -0.5, -0.0, 0, 1e-300, 0.3, 0.5, 1, 1.5, 2, 2.5, 4,
                          1e300, INFINITY, -INFINITY, NAN};
