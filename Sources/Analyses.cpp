@@ -2,6 +2,7 @@
 #include "Map.h"
 
 #include "Colors.h"
+#include "DrawBatch.h"
 #include "ParallelColumns.h"
 #include "PlotData.h"
 #include "WindowHelpers.h"
@@ -10,6 +11,9 @@
 #include <vector>
 
 namespace {
+
+// Steps of the base map between polls inside one column of the bifurcation diagram.
+constexpr std::int32_t kInnerPoll = 1024;
 
 // Restores the map's mu (and n) however the drawing ends.
 struct SavedParameters {
@@ -22,6 +26,13 @@ struct SavedParameters {
         map.n = n;
     }
 };
+
+// Asked every few milliseconds while a column is awaited: too seldom for the poll's own
+// thinning, so the keys are read each time.
+bool notCancelledWhileWaiting() {
+    restartCancelPoll();
+    return !userCancel();
+}
 
 // A bin number that saturates instead of wrapping; NaN falls in no bin.
 long binOf(double x, double xStart, double xScale) {
@@ -37,21 +48,43 @@ void Map::bifurcation(OpaqueWindowPtr* window, double xStart, double xScale, int
     PlotData* plot = GetPlotData(window);
     if (!plot) return;
     SavedParameters saved(*this);
+    Rect bounds;
+    GetLocalWindowBounds(window, bounds);
+    DotBatch dots(plot->frame(), bounds.right, bounds.bottom);
     double x = initial;
     const double nudge = x >= 0 ? 1e-6 : -1e-6;
-    glColor3fv(color);
-    glBegin(GL_POINTS);
-    for (int i = 0; i < nPixels; ++i) {
+    // A very long column polls within itself too, about every 1024 steps of the base map
+    // whatever the power of the iterate, and one stopped halfway is taken back: whole
+    // columns stay.
+    const std::int32_t every = n >= kInnerPoll ? 1 : kInnerPoll / (n > 0 ? n : 1);
+    std::int32_t untilPoll = every;
+    auto stopHere = [&] {
+        if (--untilPoll > 0) return false;
+        untilPoll = every;
+        return userCancel();
+    };
+    bool stopped = false;
+    for (int i = 0; i < nPixels && !stopped; ++i) {
         mu = i / xScale + xStart;
+        const std::int32_t h = dots.column(mu);
+        dots.mark();
         x = x + nudge;
-        for (std::int32_t k = time / 10; k > 0; --k) x = f(x);
-        for (std::int32_t k = time; k > 0; --k) {
-            plot->drawPoint(mu, x);
+        for (std::int32_t k = time / 10; k > 0 && !stopped; --k) {
             x = f(x);
+            stopped = stopHere();
         }
-        if (userCancel()) break;
+        for (std::int32_t k = stopped ? 0 : time; k > 0 && !stopped; --k) {
+            dots.add(h, x);
+            x = f(x);
+            stopped = stopHere();
+        }
+        if (stopped)
+            dots.takeBack();
+        else
+            stopped = userCancel();
     }
-    glEnd();
+    glColor3fv(color);
+    dots.draw();
     if (plot->getShow(showCritical)) {
         glBegin(GL_LINE_STRIP);
         glColor3fv(glYELLOW);
@@ -83,7 +116,7 @@ void Map::lyapunov(OpaqueWindowPtr* window, double xStart, double xScale, int nP
             plot->drawPoint(mu, lambda);
             return !userCancel();
         },
-        [] { return !userCancel(); });
+        notCancelledWhileWaiting);
     glEnd();
 }
 
@@ -91,48 +124,56 @@ void Map::density(OpaqueWindowPtr* window, double xStart, double xScale, int nPi
     PlotData* plot = GetPlotData(window);
     if (!plot) return;
     std::vector<std::int32_t> counts(nPixels > 0 ? static_cast<std::size_t>(nPixels) : 0, 0);
+    Rect bounds;
+    GetLocalWindowBounds(window, bounds);
+    BarBatch bars(plot->frame(), bounds.right, bounds.bottom, 0);
     double x = initial;
-    glColor3fv(color);
-    glBegin(GL_LINES);
     for (std::int32_t k = time; k > 0; --k) {
         long bin = binOf(x, xStart, xScale);
         if (bin >= 0 && bin < nPixels) {
             std::int32_t& c = counts[static_cast<std::size_t>(bin)];
             ++c;
-            plot->drawPoint(x, 0);
-            plot->drawPoint(x, c);
+            bars.add(x, c);
         }
         x = f(x);
         if (userCancel()) break;
     }
-    glEnd();
+    glColor3fv(color);
+    bars.draw();
     if (plot->getShow(showCritical)) drawCriticalLine(window);
 }
 
 void Map::exitTime(OpaqueWindowPtr* window, double xStart, double xScale, int nPixels) {
     PlotData* plot = GetPlotData(window);
     if (!plot) return;
-    glColor3fv(color);
-    glBegin(GL_LINES);
+    Rect bounds;
+    GetLocalWindowBounds(window, bounds);
+    BarBatch bars(plot->frame(), bounds.right, bounds.bottom, 0);
     forEachColumn(
         *this, nPixels, false,
         [&](Map& m, int i) {
             double x = i / xScale + xStart;
             std::int32_t j = 0;
+            // A look at the abandon flag about every 4096 steps of the base map.
+            const std::int32_t every = m.n > columnWork::kLookEvery ? 1 : (columnWork::kLookEvery + 1) / (m.n > 0 ? m.n : 1);
+            std::int32_t untilLook = every;
             while (j < m.time) {
                 x = m.f(x);
                 if (x < m.xMin || x > m.xMax) break;
                 ++j;
+                if (--untilLook == 0) {
+                    if (columnWork::abandoned()) break;
+                    untilLook = every;
+                }
             }
             return static_cast<double>(j);
         },
         [&](int i, double j) {
-            double x0 = i / xScale + xStart;
-            plot->drawPoint(x0, 0);
-            plot->drawPoint(x0, j);
+            bars.add(i / xScale + xStart, j);
             return !userCancel();
         },
-        [] { return !userCancel(); });
-    glEnd();
+        notCancelledWhileWaiting);
+    glColor3fv(color);
+    bars.draw();
     if (plot->getShow(showCritical)) drawCriticalLine(window);
 }

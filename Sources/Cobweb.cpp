@@ -2,6 +2,7 @@
 #include "Map.h"
 
 #include "Colors.h"
+#include "DrawBatch.h"
 #include "PlotData.h"
 #include "WindowHelpers.h"
 
@@ -10,19 +11,17 @@ void Map::cobweb(OpaqueWindowPtr* window) {
     if (!plot) return;
     std::int32_t k = time;
     double x = initial;
-    glColor3fv(color);
-    glBegin(GL_LINE_STRIP);
-    plot->drawPoint(x, x);
+    CobwebBatch strip(plot->frame(), x);
     while (k > 0) {
         --k;
         double y = f(x);
-        plot->drawPoint(x, y);
-        plot->drawPoint(y, y);
+        strip.step(y);
         x = y;
         // Every step but each hundredth polls for Command-period.
         if (k % 100 != 0 && userCancel()) break;
     }
-    glEnd();
+    glColor3fv(color);
+    strip.draw();
 }
 
 void Map::drawF(OpaqueWindowPtr* window, double xStart, double xScale, int nPixels) {

@@ -15,14 +15,6 @@ short saturate16(double v) {
     return static_cast<short>(v);
 }
 
-std::int32_t saturateVertex(double v) {
-    if (std::isnan(v)) return -kVertexLimit;
-    v = std::trunc(v);
-    if (v > kVertexLimit) return kVertexLimit;
-    if (v < -kVertexLimit) return -kVertexLimit;
-    return static_cast<std::int32_t>(v);
-}
-
 // Every 16-bit window point must also map back to a finite physical point.
 bool usableRange(double lo, double hi) {
     constexpr double kPixels = 32768;
@@ -43,10 +35,6 @@ Point toWindow(const Frame& f, vect p) {
 vect toPhysical(const Frame& f, Point pt) {
     return vect{pt.h / f.xScale + f.xmin, f.ymax - pt.v / f.yScale};
 }
-
-std::int32_t vertexH(const Frame& f, double x) { return saturateVertex((x - f.xmin) * f.xScale + 0.5); }
-
-std::int32_t vertexV(const Frame& f, double y) { return saturateVertex((f.ymax - y) * f.yScale + 0.5); }
 
 bool usableFrame(double xmin, double xmax, double ymin, double ymax) {
     return usableRange(xmin, xmax) && usableRange(ymin, ymax);

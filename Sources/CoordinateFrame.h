@@ -3,6 +3,7 @@
 
 #include "tb/Types.h"
 
+#include <cmath>
 #include <cstdint>
 
 struct vect {
@@ -28,8 +29,16 @@ constexpr std::int32_t kVertexLimit = 1 << 20;
 // the limit saturate in their own direction, which keeps axis-parallel segments and the
 // one-column steps of the curves where they belong; a NaN gives the most negative
 // value, as the processor's own conversion does, so the vertex still reaches GL.
-std::int32_t vertexH(const Frame& frame, double x);
-std::int32_t vertexV(const Frame& frame, double y);
+// Inline: the analyses convert every point they plot.
+inline std::int32_t saturateVertex(double v) {
+    if (std::isnan(v)) return -kVertexLimit;
+    v = std::trunc(v);
+    if (v > kVertexLimit) return kVertexLimit;
+    if (v < -kVertexLimit) return -kVertexLimit;
+    return static_cast<std::int32_t>(v);
+}
+inline std::int32_t vertexH(const Frame& f, double x) { return saturateVertex((x - f.xmin) * f.xScale + 0.5); }
+inline std::int32_t vertexV(const Frame& f, double y) { return saturateVertex((f.ymax - y) * f.yScale + 0.5); }
 
 // True when a frame can be shown: finite bounds, each lower bound below its upper one,
 // and finite, non-zero pixel scales for every window size up to 16-bit coordinates.

@@ -2,6 +2,8 @@
 
 #include <cmath>
 
+thread_local const std::atomic<bool>* columnWork::abandon = nullptr;
+
 Map::Map()
     : xMin(-0.05), xMax(1.05), initial(0.5), current(0.5), time(500), color{0.0f, 0.0f, 1.0f},
       name{}, mu(0), muMin(0), muMax(4), n(1) {}

@@ -3,8 +3,19 @@
 
 #include "Formula.h"
 
+#include <atomic>
 #include <cstdint>
 #include <string>
+
+// Work on other threads is abandoned through this flag: a map's long loops (f with a
+// large n, df over many steps) look at it now and then and end early once it is set.
+// Only the thread that runs such work sets its own pointer.
+namespace columnWork {
+extern thread_local const std::atomic<bool>* abandon;
+inline bool abandoned() { return abandon && abandon->load(std::memory_order_relaxed); }
+// Steps between two looks, less one.
+constexpr std::int32_t kLookEvery = 4095;
+} // namespace columnWork
 
 struct OpaqueWindowPtr;
 

@@ -12,7 +12,10 @@ namespace {
 // where a plain decrement-and-test would run about four billion times.
 template <typename Base>
 double iterateBase(std::int32_t count, double x, Base base) {
-    for (std::int32_t k = count; k > 0; --k) x = base(x);
+    for (std::int32_t k = count; k > 0; --k) {
+        x = base(x);
+        if ((k & columnWork::kLookEvery) == 0 && columnWork::abandoned()) break;
+    }
     return x;
 }
 
@@ -23,6 +26,7 @@ double meanOfTerms(std::int32_t count, double x, Base base, Term term) {
     for (std::int32_t k = count; k > 0; --k) {
         x = base(x);
         sum += term(x);
+        if ((k & columnWork::kLookEvery) == 0 && columnWork::abandoned()) break;
     }
     return sum / static_cast<double>(count);
 }

@@ -17,7 +17,9 @@
 // value(map, i) computes column i on a map of its own; draw(i, v) draws it and returns
 // false to stop (the user cancelled); waiting() is asked while a column is not ready yet
 // and returns false to stop as well. Columns go from nPixels - 1 down to 0 when
-// `rightToLeft`, otherwise up from 0.
+// `rightToLeft`, otherwise up from 0. The columns are always computed on other threads,
+// one at least, so that this one can go on asking while a long column runs; a stop
+// abandons the columns under way (columnWork::abandoned()).
 inline void forEachColumn(const Map& map, int nPixels, bool rightToLeft,
                           const std::function<double(Map&, int)>& value,
                           const std::function<bool(int, double)>& draw, const std::function<bool()>& waiting) {
@@ -25,42 +27,43 @@ inline void forEachColumn(const Map& map, int nPixels, bool rightToLeft,
     auto column = [&](int k) { return rightToLeft ? nPixels - 1 - k : k; };
     unsigned cores = std::thread::hardware_concurrency();
     int workers = static_cast<int>(cores > 1 ? (cores > 16 ? 16 : cores) : 1);
-    if (workers <= 1 || nPixels < 4) {
-        std::unique_ptr<Map> own(map.clone());
-        for (int k = 0; k < nPixels; ++k)
-            if (!draw(column(k), value(*own, column(k)))) return;
-        return;
-    }
+    if (workers > nPixels) workers = nPixels;
     std::vector<double> values(static_cast<std::size_t>(nPixels));
     std::vector<std::atomic<bool>> ready(static_cast<std::size_t>(nPixels));
     for (auto& r : ready) r.store(false, std::memory_order_relaxed);
     std::atomic<int> next{0};
     std::atomic<bool> stop{false};
+    // The column this thread sleeps for, or -1: only its worker wakes it.
+    std::atomic<int> awaited{-1};
     std::mutex lock;
     std::condition_variable done;
     std::vector<std::thread> threads;
     for (int w = 0; w < workers; ++w)
         threads.emplace_back([&] {
+            columnWork::abandon = &stop;
             std::unique_ptr<Map> own(map.clone());
             for (;;) {
                 int k = next.fetch_add(1);
                 if (k >= nPixels || stop.load()) break;
                 int i = column(k);
                 values[static_cast<std::size_t>(i)] = value(*own, i);
-                ready[static_cast<std::size_t>(i)].store(true, std::memory_order_release);
-                std::lock_guard<std::mutex> g(lock);
-                done.notify_one();
+                ready[static_cast<std::size_t>(i)].store(true);
+                if (awaited.load() == i) {
+                    std::lock_guard<std::mutex> g(lock);
+                    done.notify_one();
+                }
             }
         });
     for (int k = 0; k < nPixels; ++k) {
         const std::size_t i = static_cast<std::size_t>(column(k));
         bool go = true;
-        while (go && !ready[i].load(std::memory_order_acquire)) {
+        while (go && !ready[i].load()) {
             std::unique_lock<std::mutex> g(lock);
-            done.wait_for(g, std::chrono::milliseconds(10),
-                          [&] { return ready[i].load(std::memory_order_acquire); });
+            awaited.store(static_cast<int>(i));
+            done.wait_for(g, std::chrono::milliseconds(10), [&] { return ready[i].load(); });
+            awaited.store(-1);
             g.unlock();
-            if (!ready[i].load(std::memory_order_acquire)) go = waiting();
+            if (!ready[i].load()) go = waiting();
         }
         if (!go || !draw(static_cast<int>(i), values[i])) break;
     }

@@ -64,8 +64,9 @@ public:
     double horizontalScale() const { return xScale; }
     double verticalScale() const { return yScale; }
 
-private:
     Frame frame() const { return Frame{xmin, xmax, ymin, ymax, xScale, yScale}; }
+
+private:
 
     WindowRef plotWindow;
     AGLContext glContext;

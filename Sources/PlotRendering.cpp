@@ -16,6 +16,7 @@ float bkgrndCol[3] = {0, 0, 0};
 
 void PlotData::draw(Rect r) {
     setDrawable();
+    restartCancelPoll();
     glClear(GL_COLOR_BUFFER_BIT);
     int nPixels = r.right - r.left;
     double xStart = r.left / xScale + xmin;

@@ -4,6 +4,8 @@
 #include "PlotData.h"
 #include "Utilities.h"
 
+#include <ctime>
+
 void requestUpdate(WindowRef window) {
     if (!window) return;
     Rect bounds;
@@ -48,7 +50,43 @@ void advise(short n) {
     StopAlert(129, nullptr);
 }
 
-bool userCancel() { return isPressed(47) && isPressed(55); }
+namespace {
+
+// Drawings poll at every step, and reading the keys costs a round trip to the host: a
+// poll reads them at most once per tick of the coarse clock (a few milliseconds) and
+// otherwise answers what the last read saw.
+struct CancelPoll {
+    long tick = -1;
+    unsigned calls = 0;
+    bool held = false;
+} gCancelPoll;
+
+// Even the coarse clock costs more than a map step: it is looked at every eighth poll.
+constexpr unsigned kClockEvery = 7;
+
+long coarseMilliseconds() {
+    timespec ts;
+    clock_gettime(CLOCK_MONOTONIC_COARSE, &ts);
+    return static_cast<long>(ts.tv_sec) * 1000 + ts.tv_nsec / 1000000;
+}
+
+} // namespace
+
+bool userCancel() {
+    if ((++gCancelPoll.calls & kClockEvery) != 0 && gCancelPoll.tick != -1) return gCancelPoll.held;
+    const long tick = coarseMilliseconds();
+    if (tick != gCancelPoll.tick) {
+        gCancelPoll.tick = tick;
+        KeyMap keys;
+        GetKeys(keys);
+        const unsigned char* bytes = reinterpret_cast<const unsigned char*>(keys);
+        auto down = [bytes](int code) { return (bytes[code / 8] >> (code % 8)) & 1; };
+        gCancelPoll.held = down(47) && down(55);
+    }
+    return gCancelPoll.held;
+}
+
+void restartCancelPoll() { gCancelPoll.tick = -1; }
 
 Rect GetIdealWindowRect(int kind) {
     Rect screen = ScreenBounds();

@@ -14,5 +14,7 @@ void ForceBufferFlush(WindowRef window);
 void advise(short n);
 // True while Command and period are both held.
 bool userCancel();
+// The next userCancel() reads the keys whatever the clock says: a drawing starts with it.
+void restartCancelPoll();
 // Kind 1 the console's place, 2 a new plot's, any other the whole usable area.
 Rect GetIdealWindowRect(int kind);

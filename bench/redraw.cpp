@@ -1,12 +1,16 @@
 // How long a full redraw of each plot kind takes, against the bare arithmetic of the same
-// analysis (the map's steps and the column bookkeeping, nothing drawn), headless in the
-// default window with the software renderer.
+// analysis (the map's steps, the column bookkeeping and one bitmap write per plotted
+// point, nothing drawn), headless in the default window with the software renderer.
 //
-//   bench_redraw [T...]          default T: 500 5000 50000
+//   bench_redraw [T...] [MAP...] [KIND...]
+//       T: 500 5000 50000; MAP: logistic cosine formula-logistic formula-cosine;
+//       KIND: a prefix of cobweb bifurcation density Lyapunov "exit time"; all by default
 //
-// Prints one line per map, plot kind and T: redraw ms, arithmetic ms, their ratio, and
-// the cost of an empty redraw of the same window (clear, axes, flush), all in processor
-// time of the process; the redraw's wall time beside it shows what the cores share.
+// Prints one line per map, plot kind and T: redraw ms, arithmetic ms, their ratio, the
+// cost of an empty redraw of the same window (clear, axes, flush) and the bound a redraw
+// should stay within (empty + 1.25 x arithmetic), all in processor time of the process;
+// the redraw's wall time beside it shows what the cores share. BENCH_FIRST=1 also prints
+// the first, uncounted redraw of each case.
 #include "Map.h"
 #include "PlotData.h"
 #include "ScriptSupport.h"
@@ -49,16 +53,38 @@ double wallNow() {
 
 volatile double gSink = 0;
 
-// The analyses' loops without their drawing.
-void arithmetic(Map& m, int kind, double xStart, double xScale, int nPixels) {
+// One write per plotted point into a bitmap of the window: what any drawing must at least do.
+struct Bitmap {
+    Frame frame;
+    int width, height;
+    std::vector<unsigned char> bits;
+    Bitmap(const Frame& f, int w, int h) : frame(f), width(w), height(h), bits(static_cast<std::size_t>(w) * h) {}
+    void plot(double x, double y) {
+        const std::int32_t c = vertexH(frame, x), r = vertexV(frame, y);
+        if (static_cast<std::uint32_t>(c) < static_cast<std::uint32_t>(width) &&
+            static_cast<std::uint32_t>(r) < static_cast<std::uint32_t>(height))
+            bits[static_cast<std::size_t>(r) * width + c] = 1;
+    }
+};
+
+// The analyses' loops with one bitmap write per point in place of their drawing.
+void arithmetic(Map& m, int kind, double xStart, double xScale, int nPixels, Bitmap& bitmap) {
     double sink = 0;
     const double mu0 = m.mu;
     const std::int32_t n0 = m.n;
     switch (kind) {
     case cobwebPlot: {
         double x = m.initial;
-        for (std::int32_t k = m.time; k > 0; --k) sink += x = m.f(x);
-        for (int i = nPixels - 1; i >= 0; --i) sink += m.f(i / xScale + xStart);
+        for (std::int32_t k = m.time; k > 0; --k) {
+            const double y = m.f(x);
+            bitmap.plot(x, y);
+            bitmap.plot(y, y);
+            x = y;
+        }
+        for (int i = nPixels - 1; i >= 0; --i) {
+            const double x0 = i / xScale + xStart;
+            bitmap.plot(x0, m.f(x0));
+        }
         break;
     }
     case bifurcationPlot: {
@@ -67,14 +93,19 @@ void arithmetic(Map& m, int kind, double xStart, double xScale, int nPixels) {
             m.mu = i / xScale + xStart;
             x += x >= 0 ? 1e-6 : -1e-6;
             for (std::int32_t k = m.time / 10; k > 0; --k) x = m.f(x);
-            for (std::int32_t k = m.time; k > 0; --k) sink += x = m.f(x);
+            for (std::int32_t k = m.time; k > 0; --k) {
+                bitmap.plot(m.mu, x);
+                x = m.f(x);
+            }
         }
         break;
     }
     case densityPlot: {
         double x = m.initial;
+        std::vector<std::int32_t> counts(static_cast<std::size_t>(nPixels), 0);
         for (std::int32_t k = m.time; k > 0; --k) {
-            sink += std::trunc((x - xStart) * xScale);
+            const double bin = std::trunc((x - xStart) * xScale);
+            if (bin >= 0 && bin < nPixels) bitmap.plot(x, ++counts[static_cast<std::size_t>(bin)]);
             x = m.f(x);
         }
         break;
@@ -83,7 +114,7 @@ void arithmetic(Map& m, int kind, double xStart, double xScale, int nPixels) {
         m.n = m.time;
         for (int i = nPixels - 1; i >= 0; --i) {
             m.mu = i / xScale + xStart;
-            sink += m.df(m.initial);
+            bitmap.plot(m.mu, m.df(m.initial));
         }
         break;
     case exitTimePlot:
@@ -95,7 +126,7 @@ void arithmetic(Map& m, int kind, double xStart, double xScale, int nPixels) {
                 if (x < m.xMin || x > m.xMax) break;
                 ++j;
             }
-            sink += j;
+            bitmap.plot(i / xScale + xStart, j);
         }
         break;
     default: break;
@@ -134,10 +165,14 @@ bool bench(const tb::driver::Words& args, std::ostream&) {
     const int nPixels = r.right - r.left;
     const double xScale = plot->horizontalScale();
 
-    // The first redraw sets the renderer up; it is not counted.
+    // The first redraw sets the renderer up; it is not counted, but it says how many
+    // repetitions fill about half a second.
+    Clock::time_point first = Clock::now();
     plot->draw(r);
     glFinish();
-    const int reps = t >= 50000 ? 1 : t >= 5000 ? 3 : 10;
+    const double once = msSince(first);
+    if (std::getenv("BENCH_FIRST")) std::printf("first redraw %.2f ms\n", once);
+    const int reps = once >= 500 ? 1 : once < 10 ? 50 : static_cast<int>(500 / once);
     Clock::time_point start = Clock::now();
     const double wallStart = wallNow();
     for (int i = 0; i < reps; ++i) {
@@ -146,9 +181,15 @@ bool bench(const tb::driver::Words& args, std::ostream&) {
     }
     const double redraw = msSince(start) / reps;
     const double wall = (wallNow() - wallStart) / reps;
-    start = Clock::now();
-    for (int i = 0; i < reps; ++i) arithmetic(*plot->map(), kind, xmin, xScale, nPixels);
-    const double sums = msSince(start) / reps;
+    double sums = 0;
+    for (int i = 0; i < reps; ++i) {
+        Bitmap bitmap(Frame{xmin, xmax, ymin, ymax, xScale, plot->verticalScale()}, nPixels, r.bottom - r.top);
+        start = Clock::now();
+        arithmetic(*plot->map(), kind, xmin, xScale, nPixels, bitmap);
+        sums += msSince(start);
+        gSink = gSink + bitmap.bits[bitmap.bits.size() / 2];
+    }
+    sums /= reps;
     // An empty redraw: no iterations at all.
     plot->map()->time = 0;
     start = Clock::now();
@@ -157,8 +198,12 @@ bool bench(const tb::driver::Words& args, std::ostream&) {
         glFinish();
     }
     const double empty = msSince(start) / 10;
-    std::printf("%-16s %-12s T=%-6ld redraw %9.2f ms (wall %9.2f)  arithmetic %8.2f ms  ratio %7.1f  empty %6.2f ms\n",
-                args[0].c_str(), kKinds[kind], t, redraw, wall, sums, sums > 0 ? redraw / sums : 0.0, empty);
+    // The bound: an empty redraw plus a quarter more than the arithmetic.
+    const double bound = empty + 1.25 * sums;
+    std::printf("%-16s %-12s T=%-6ld redraw %9.2f ms (wall %9.2f)  arithmetic %8.2f ms  ratio %6.2f  "
+                "empty %6.2f ms  bound %9.2f ms %s\n",
+                args[0].c_str(), kKinds[kind], t, redraw, wall, sums, sums > 0 ? redraw / sums : 0.0, empty, bound,
+                redraw <= bound ? "within" : "OVER");
     // A formula form against its built-in map of the same run.
     static std::map<std::string, std::pair<double, double>> builtIn;
     const std::string key = std::to_string(kind) + " " + std::to_string(t);
@@ -176,13 +221,30 @@ bool bench(const tb::driver::Words& args, std::ostream&) {
 
 int main(int argc, char** argv) {
     std::vector<long> times;
-    for (int i = 1; i < argc; ++i) times.push_back(std::atol(argv[i]));
+    std::vector<std::string> maps, kinds;
+    for (int i = 1; i < argc; ++i) {
+        const std::string a = argv[i];
+        if (a.find_first_not_of("0123456789") == std::string::npos)
+            times.push_back(std::atol(argv[i]));
+        else if (a == "logistic" || a == "cosine" || a.rfind("formula-", 0) == 0)
+            maps.push_back(a);
+        else
+            kinds.push_back(a);
+    }
     if (times.empty()) times = {500, 5000, 50000};
+    if (maps.empty()) maps = {"logistic", "cosine", "formula-logistic", "formula-cosine"};
+    auto wanted = [&kinds](int kind) {
+        if (kinds.empty()) return true;
+        for (const std::string& k : kinds)
+            if (std::string(kKinds[kind]).rfind(k, 0) == 0) return true;
+        return false;
+    };
     std::string script;
-    for (const char* map : {"logistic", "cosine", "formula-logistic", "formula-cosine"})
+    for (const std::string& map : maps)
         for (long t : times)
             for (int kind = 1; kind <= 5; ++kind)
-                script += "print bench " + std::string(map) + " " + std::to_string(kind) + " " + std::to_string(t) + "\n";
+                if (wanted(kind))
+                    script += "print bench " + map + " " + std::to_string(kind) + " " + std::to_string(t) + "\n";
     // The driver reads its script from standard input.
     char path[] = "/tmp/ilvaron-bench-XXXXXX";
     int fd = mkstemp(path);

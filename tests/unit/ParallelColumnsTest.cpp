@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <memory>
 #include <vector>
 
@@ -49,15 +50,28 @@ TEST(ParallelColumns, ACancelStopsTheDrawingAndTheWorkers) {
         *map, 950, false, [](Map& m, int i) { return m.f(i / 950.0); },
         [&](int, double) { return ++drawn < 10; }, [] { return true; });
     EXPECT_EQ(drawn, 10);
-    // A column that takes long: the wait itself is cancelled.
-    int asked = 0;
-    drawn = 0;
-    map->n = 1 << 27;
-    forEachColumn(
-        *map, 8, false, [](Map& m, int i) { return i == 0 ? m.f(0.3) : 0.0; },
-        [&](int, double) { return ++drawn > 0; }, [&] { return ++asked < 3; });
-    EXPECT_EQ(drawn, 0);
-    EXPECT_EQ(asked, 3);
+    // Columns that would take many seconds each (2^31 - 1 steps, as a Lyapunov column at
+    // the largest T): the wait itself is cancelled, and the columns under way are abandoned
+    // rather than waited for.
+    for (int number : {1, 7}) {
+        std::unique_ptr<Map> slow(newMap(number));
+        slow->n = 2147483647;
+        int asked = 0;
+        std::atomic<int> cutShort{0};
+        drawn = 0;
+        forEachColumn(
+            *slow, 8, true,
+            [&](Map& m, int i) {
+                const double v = i % 2 ? m.f(0.3) : m.df(0.3);
+                if (columnWork::abandoned()) ++cutShort;
+                return v;
+            },
+            [&](int, double) { return ++drawn > 0; }, [&] { return ++asked < 3; });
+        EXPECT_EQ(drawn, 0);
+        EXPECT_EQ(asked, 3);
+        EXPECT_GT(cutShort.load(), 0) << number;
+        EXPECT_FALSE(columnWork::abandoned()) << "this thread's own work is never abandoned";
+    }
 }
 
 } // namespace
