@@ -24,10 +24,7 @@ formula::formula(const std::string& text, expression::Program program, double xL
     name[sizeof name - 1] = '\0';
 }
 
-double formula::f(double x) {
-    for (std::int32_t k = n; k > 0; --k) x = program_.value(x, mu);
-    return x;
-}
+double formula::f(double x) { return program_.iterate(x, mu, n); }
 
 double formula::df(double x) {
     // As for the built-in maps: the slope is taken at each image x_1 to x_n, so one

@@ -24,6 +24,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <map>
 #include <memory>
 #include <unistd.h>
 #include <string>
@@ -203,6 +204,15 @@ bool bench(const tb::driver::Words& args, std::ostream&) {
                 "empty %6.2f ms  bound %9.2f ms %s\n",
                 args[0].c_str(), kKinds[kind], t, redraw, wall, sums, sums > 0 ? redraw / sums : 0.0, empty, bound,
                 redraw <= bound ? "within" : "OVER");
+    // A formula form against its built-in map of the same run.
+    static std::map<std::string, std::pair<double, double>> builtIn;
+    const std::string key = std::to_string(kind) + " " + std::to_string(t);
+    if (args[0].rfind("formula-", 0) != 0)
+        builtIn[args[0] + " " + key] = {redraw, sums};
+    else if (auto b = builtIn.find(args[0].substr(8) + " " + key);
+             b != builtIn.end() && b->second.first > 0 && b->second.second > 0)
+        std::printf("%-16s %-12s T=%-6ld formula / built-in: redraw %.2f  arithmetic %.2f\n", args[0].c_str(),
+                    kKinds[kind], t, redraw / b->second.first, sums / b->second.second);
     std::fflush(stdout);
     return true;
 }

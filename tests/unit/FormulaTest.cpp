@@ -103,6 +103,58 @@ TEST(Formula, EveryFunctionsSlope) {
     }
 }
 
+// Machine code (where the processor has it) must give the interpreters' numbers bit for
+// bit, NaN and infinities included, value and slope, over every kind of instruction.
+TEST(Formula, MachineCodeGivesTheInterpretersNumbers) {
+    const char* texts[] = {
+        "mu*x*(1-x)", "mu*cos(x)", "x*(mu-x*x)", "x*exp(-mu*(1-x))", "mu*tan(x)",
+        "x<0.5 ? mu*x : mu*(1-x)",
+        "x + (0.6 + mu*sin(2*pi*x)/(2*pi)) - floor(x + (0.6 + mu*sin(2*pi*x)/(2*pi)))",
+        "-x/mu + 1/x - (2-x) / (x+mu)", "x^3 - 2^x + x^x + x^mu + (-x)^0.5",
+        "asin(x/4) + acos(x/4) + atan(x) + sinh(x) + cosh(x) + tanh(x)",
+        "log(x) + ln(abs(x)) + log10(x) + sqrt(x) + abs(x - 1) + ceil(x) + sign(x)",
+        "min(x, mu) - max(x, 1 - x) + min(max(x, -1), 1)",
+        "(x < 1) + (x <= 1) + (x > 1) + (x >= 1) + (x == 1) + (x != 1) + (x && mu) + (x || 0)",
+        "x > 1 ? (x > 2 ? sin(x) : x*x) : x < -1 ? cos(x) * mu : mu",
+        "mu*(x*(x*(x*(x*(x*(x*(x*(x*(x*(x+1)+2)+3)+4)+5)+6)+7)+8)+9)+10)",
+        "sin(cos(sin(cos(x)))) * (x - (x - (x - (x - (x - (x - (x - 1)))))))",
+        "x/0 + 0*x", "mu", "3",
+        // A tower of powers: its slope would repeat its parts thousands of times.
+        "x^x^x^x^x^x^x^x^x^x^x",
+    };
+    const double xs[] = {-3, -1, -0.5, -0.0, 0, 1e-300, 0.3, 0.5, 1, 1.5, 2, 2.5, 4,
+                         1e300, INFINITY, -INFINITY, NAN};
+    auto same = [](double a, double b) { return (std::isnan(a) && std::isnan(b)) || a == b; };
+    int nativeValues = 0, nativeSlopes = 0;
+    for (std::size_t i = 0; i < std::size(texts); ++i) {
+        const char* text = texts[i];
+        expression::Result r = expression::compile(text);
+        ASSERT_TRUE(r.ok) << text << ": " << r.message;
+        nativeValues += r.program.hasMachineCode();
+        // The seven maps' forms come first; a slope too deep for the registers (the
+        // nested polynomial) is left to the interpreter, which the loop checks as well.
+        if (i < 7) nativeSlopes += r.program.hasSlopeMachineCode();
+        const expression::Program slow = r.program.interpreted();
+        ASSERT_FALSE(slow.hasMachineCode());
+        for (double mu : {0.7, 2.0, -1.5})
+            for (double x : xs) {
+                double v1 = 0, d1 = 0, v2 = 0, d2 = 0;
+                r.program.valueAndSlope(x, mu, v1, d1);
+                slow.valueAndSlope(x, mu, v2, d2);
+                EXPECT_TRUE(same(r.program.value(x, mu), slow.value(x, mu))) << text << " x=" << x << " mu=" << mu;
+                EXPECT_TRUE(same(v1, v2)) << text << " x=" << x << " mu=" << mu << ": " << v1 << " vs " << v2;
+                EXPECT_TRUE(same(d1, d2)) << text << " x=" << x << " mu=" << mu << ": " << d1 << " vs " << d2;
+                EXPECT_TRUE(same(v1, slow.value(x, mu))) << text;
+                for (std::int32_t n : {-1, 0, 1, 4})
+                    EXPECT_TRUE(same(r.program.iterate(x, mu, n), slow.iterate(x, mu, n))) << text << " n=" << n;
+            }
+    }
+#if defined(__x86_64__) && defined(__linux__)
+    EXPECT_EQ(nativeValues, static_cast<int>(std::size(texts)));
+    EXPECT_EQ(nativeSlopes, 7);
+#endif
+}
+
 TEST(Formula, PrecedenceNumbersAndNames) {
     struct Case {
         const char* text;
