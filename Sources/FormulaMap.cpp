@@ -9,6 +9,9 @@ namespace {
 // Cells of the grid on which xCrit looks for the slope's change of sign.
 constexpr int kCritCells = 2000;
 
+// Steps of a power run at once between two looks at the abandon flag.
+constexpr std::int32_t kPart = columnWork::kLookEvery + 1;
+
 } // namespace
 
 formula::formula(const std::string& text, expression::Program program, double xLo, double xHi,
@@ -24,7 +27,15 @@ formula::formula(const std::string& text, expression::Program program, double xL
     name[sizeof name - 1] = '\0';
 }
 
-double formula::f(double x) { return program_.iterate(x, mu, n); }
+double formula::f(double x) {
+    // A long power runs in parts, so that work abandoned on another thread ends soon.
+    std::int32_t left = n;
+    for (; left > kPart; left -= kPart) {
+        x = program_.iterate(x, mu, kPart);
+        if (columnWork::abandoned()) return x;
+    }
+    return program_.iterate(x, mu, left);
+}
 
 double formula::df(double x) {
     // As for the built-in maps: the slope is taken at each image x_1 to x_n, so one
@@ -36,6 +47,7 @@ double formula::df(double x) {
         program_.valueAndSlope(x, mu, value, slope);
         sum += std::log(std::fabs(slope));
         x = value;
+        if ((k & columnWork::kLookEvery) == 0 && columnWork::abandoned()) break;
     }
     return sum / static_cast<double>(n);
 }

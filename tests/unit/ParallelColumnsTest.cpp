@@ -53,8 +53,11 @@ TEST(ParallelColumns, ACancelStopsTheDrawingAndTheWorkers) {
     // Columns that would take many seconds each (2^31 - 1 steps, as a Lyapunov column at
     // the largest T): the wait itself is cancelled, and the columns under way are abandoned
     // rather than waited for.
-    for (int number : {1, 7}) {
-        std::unique_ptr<Map> slow(newMap(number));
+    expression::Result typed = expression::compile("mu*x*(1-x)");
+    ASSERT_TRUE(typed.ok);
+    for (int number : {1, 7, 9}) {
+        std::unique_ptr<Map> slow(number == 9 ? new formula("mu*x*(1-x)", typed.program, 0, 1, 0, 4, 3.7)
+                                              : newMap(number));
         slow->n = 2147483647;
         int asked = 0;
         std::atomic<int> cutShort{0};
