@@ -77,6 +77,24 @@ TEST(FormulaMap, MistakesKeepWhatWasTypedAndCancelChangesNothing) {
     EXPECT_EQ(plotTitle(r, 0), "\"Logistic Map f=\xC2\xB5*x*(1-x), \xC2\xB5 = 3.569946 n = 1\"");
 }
 
+TEST(FormulaMap, ParameterDialogAndArrowKeysChangeMuAndN) {
+    ScenarioResult r = runScenario(typeFormula("mu*cos(x)") + "choose 133 1\nprint dialog\nkey tab\ntype 2\n"
+                                   "key return\nprint windows\nkey right\nprint windows\nkey left\nkey down\n"
+                                   "print windows\n");
+    ASSERT_EQ(r.status, 0) << r.errors;
+    std::vector<std::string> items = r.withPrefix("item: ");
+    ASSERT_GE(items.size(), 4u);
+    EXPECT_EQ(items[2], "3 edit \"3.5699456\"");
+    EXPECT_EQ(items[3], "4 edit \"1\"");
+    std::vector<std::string> titles;
+    for (const std::string& w : r.withPrefix("window: "))
+        if (w.find("f(x) = ") != std::string::npos) titles.push_back(w.substr(w.find('"')));
+    ASSERT_EQ(titles.size(), 3u);
+    EXPECT_EQ(titles[0], "\"f(x) = mu*cos(x), \xC2\xB5 = 3.569946 n = 2\"");
+    EXPECT_EQ(titles[1], "\"f(x) = mu*cos(x), \xC2\xB5 = 3.569946 n = 3\"");
+    EXPECT_EQ(titles[2], "\"f(x) = mu*cos(x), \xC2\xB5 = 3.469946 n = 2\"");
+}
+
 TEST(FormulaMap, TheLogisticFormulaDrawsWhatTheBuiltInMapDraws) {
     for (int kind = 1; kind <= 5; ++kind) {
         SCOPED_TRACE(kind);
