@@ -56,23 +56,15 @@ void Map::bifurcation(OpaqueWindowPtr* window, double xStart, double xScale, int
     // A very long column polls within itself too, about every 1024 steps of the base map
     // whatever the power of the iterate, and one stopped halfway is taken back: whole
     // columns stay.
-    const std::int32_t every = n >= kInnerPoll ? 1 : kInnerPoll / (n > 0 ? n : 1);
-    std::int32_t untilPoll = every;
-    auto stopHere = [&] {
-        if (--untilPoll > 0) return false;
-        untilPoll = every;
-        return userCancel();
-    };
+    StepPacer poll(kInnerPoll, n);
+    auto stopHere = [&] { return poll.due() && userCancel(); };
     bool stopped = false;
     glColor3fv(color);
     for (int i = 0; i < nPixels && !stopped; ++i) {
         mu = i / xScale + xStart;
         const std::int32_t h = dots.column(mu);
         // The columns before this one are whole: a long diagram shows them meanwhile.
-        if (timeToShow()) {
-            dots.drawUpTo(h);
-            shown();
-        }
+        showMeanwhile([&] { dots.drawUpTo(h); });
         dots.mark();
         x = x + nudge;
         for (std::int32_t k = time / 10; k > 0 && !stopped; --k) {
@@ -119,10 +111,7 @@ void Map::lyapunov(OpaqueWindowPtr* window, double xStart, double xScale, int nP
         [&](int i, double lambda) {
             mu = i / xScale + xStart;
             strip.add(mu, lambda);
-            if (timeToShow()) {
-                strip.draw();
-                shown();
-            }
+            showMeanwhile([&] { strip.draw(); });
             return !userCancel();
         },
         notCancelledWhileWaiting);
@@ -147,10 +136,7 @@ void Map::density(OpaqueWindowPtr* window, double xStart, double xScale, int nPi
         }
         x = f(x);
         if (userCancel()) break;
-        if (timeToShow()) {
-            bars.draw();
-            shown();
-        }
+        showMeanwhile([&] { bars.draw(); });
     }
     bars.draw();
     if (plot->getShow(showCritical)) drawCriticalLine(window);
@@ -168,26 +154,18 @@ void Map::exitTime(OpaqueWindowPtr* window, double xStart, double xScale, int nP
         [&](Map& m, int i) {
             double x = i / xScale + xStart;
             std::int32_t j = 0;
-            // A look at the abandon flag about every 4096 steps of the base map.
-            const std::int32_t every = m.n > columnWork::kLookEvery ? 1 : (columnWork::kLookEvery + 1) / (m.n > 0 ? m.n : 1);
-            std::int32_t untilLook = every;
+            StepPacer look(columnWork::kLookEvery + 1, m.n);
             while (j < m.time) {
                 x = m.f(x);
                 if (x < m.xMin || x > m.xMax) break;
                 ++j;
-                if (--untilLook == 0) {
-                    if (columnWork::abandoned()) break;
-                    untilLook = every;
-                }
+                if (look.due() && columnWork::abandoned()) break;
             }
             return static_cast<double>(j);
         },
         [&](int i, double j) {
             bars.add(i / xScale + xStart, j);
-            if (timeToShow()) {
-                bars.draw();
-                shown();
-            }
+            showMeanwhile([&] { bars.draw(); });
             return !userCancel();
         },
         notCancelledWhileWaiting);

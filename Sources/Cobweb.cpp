@@ -20,10 +20,7 @@ void Map::cobweb(OpaqueWindowPtr* window) {
         x = y;
         // Every step but each hundredth polls for Command-period.
         if (k % 100 != 0 && userCancel()) break;
-        if (timeToShow()) {
-            strip.draw();
-            shown();
-        }
+        showMeanwhile([&] { strip.draw(); });
     }
     strip.draw();
 }

@@ -8,22 +8,18 @@ namespace {
 
 constexpr std::int32_t kEmpty = INT32_MIN; // no vertex saturates that far
 
-void drawVertices(GLenum mode, const std::vector<std::int32_t>& vertices) {
-    if (vertices.empty()) return;
+// Sends the vertices (pairs of coordinates) from the first-th on.
+void drawVertices(GLenum mode, const std::vector<std::int32_t>& vertices, std::size_t first = 0) {
+    const std::size_t count = vertices.size() / 2;
+    if (count <= first) return;
     glEnableClientState(GL_VERTEX_ARRAY);
     glVertexPointer(2, GL_INT, 0, vertices.data());
-    glDrawArrays(mode, 0, static_cast<GLsizei>(vertices.size() / 2));
+    glDrawArrays(mode, static_cast<GLint>(first), static_cast<GLsizei>(count - first));
     glDisableClientState(GL_VERTEX_ARRAY);
 }
 
 // Sends rectangles, four corners each, as one array of quadrilaterals.
-void drawRects(const std::vector<std::int32_t>& corners) {
-    if (corners.empty()) return;
-    glEnableClientState(GL_VERTEX_ARRAY);
-    glVertexPointer(2, GL_INT, 0, corners.data());
-    glDrawArrays(GL_QUADS, 0, static_cast<GLsizei>(corners.size() / 2));
-    glDisableClientState(GL_VERTEX_ARRAY);
-}
+void drawRects(const std::vector<std::int32_t>& corners) { drawVertices(GL_QUADS, corners); }
 
 // Draws a bitmap of the whole window, its rows from the bottom, in the current colour.
 void drawBitmap(int width, int height, const std::vector<GLubyte>& bitmap) {
@@ -98,7 +94,7 @@ void DotBatch::drawUpTo(std::int32_t column) {
 CobwebBatch::CobwebBatch(const Frame& frame, double x0)
     : frame_(frame), h_(vertexH(frame, x0)), v_(vertexV(frame, x0)), slots_(1024, Step{kEmpty, 0, 0, 0}) {}
 
-void CobwebBatch::insert(const Step& s) {
+bool CobwebBatch::place(const Step& s) {
     const std::uint64_t a = static_cast<std::uint64_t>(static_cast<std::uint32_t>(s.h0)) << 32 |
                             static_cast<std::uint32_t>(s.v0);
     const std::uint64_t b = static_cast<std::uint64_t>(static_cast<std::uint32_t>(s.h1)) << 32 |
@@ -109,24 +105,21 @@ void CobwebBatch::insert(const Step& s) {
         Step& slot = slots_[i];
         if (slot.h0 == kEmpty) {
             slot = s;
-            // (x, x) -> (x, f(x)) -> (f(x), f(x))
-            vertices_.insert(vertices_.end(), {s.h0, s.v0, s.h0, s.v1, s.h0, s.v1, s.h1, s.v1});
-            if (++used_ * 2 > slots_.size()) grow();
-            return;
+            return true;
         }
-        if (slot.h0 == s.h0 && slot.v0 == s.v0 && slot.h1 == s.h1 && slot.v1 == s.v1) return;
+        if (slot.h0 == s.h0 && slot.v0 == s.v0 && slot.h1 == s.h1 && slot.v1 == s.v1) return false;
     }
 }
 
-void CobwebBatch::grow() {
+void CobwebBatch::insert(const Step& s) {
+    if (!place(s)) return;
+    // (x, x) -> (x, f(x)) -> (f(x), f(x))
+    vertices_.insert(vertices_.end(), {s.h0, s.v0, s.h0, s.v1, s.h0, s.v1, s.h1, s.v1});
+    if (++used_ * 2 <= slots_.size()) return;
     std::vector<Step> old(slots_.size() * 2, Step{kEmpty, 0, 0, 0});
     old.swap(slots_);
-    std::vector<std::int32_t> kept;
-    kept.swap(vertices_);
-    used_ = 0;
-    for (const Step& s : old)
-        if (s.h0 != kEmpty) insert(s);
-    vertices_.swap(kept);
+    for (const Step& kept : old)
+        if (kept.h0 != kEmpty) place(kept);
 }
 
 void CobwebBatch::draw() {
@@ -151,10 +144,7 @@ void CobwebBatch::draw() {
 void LineStrip::draw() {
     const std::size_t count = vertices_.size() / 2;
     if (count < sent_ + 2) return;
-    glEnableClientState(GL_VERTEX_ARRAY);
-    glVertexPointer(2, GL_INT, 0, vertices_.data());
-    glDrawArrays(GL_LINE_STRIP, static_cast<GLint>(sent_), static_cast<GLsizei>(count - sent_));
-    glDisableClientState(GL_VERTEX_ARRAY);
+    drawVertices(GL_LINE_STRIP, vertices_, sent_);
     sent_ = count - 1;
 }
 

@@ -69,8 +69,9 @@ private:
     struct Step {
         std::int32_t h0, v0, h1, v1; // the pixels of x and of f(x)
     };
+    // Puts the step in its slot: false when it was there already.
+    bool place(const Step& s);
     void insert(const Step& s);
-    void grow();
 
     Frame frame_;
     std::int32_t h_, v_;

@@ -17,6 +17,22 @@ inline bool abandoned() { return abandon && abandon->load(std::memory_order_rela
 constexpr std::int32_t kLookEvery = 4095;
 } // namespace columnWork
 
+// Paces a check (a poll, a look at the abandon flag) in a loop of calls of f: due() is
+// true about every `baseSteps` steps of the base map, whatever the power n of the iterate.
+class StepPacer {
+public:
+    StepPacer(std::int32_t baseSteps, std::int32_t n)
+        : every_(n >= baseSteps ? 1 : baseSteps / (n > 0 ? n : 1)), left_(every_) {}
+    bool due() {
+        if (--left_ > 0) return false;
+        left_ = every_;
+        return true;
+    }
+
+private:
+    std::int32_t every_, left_;
+};
+
 struct OpaqueWindowPtr;
 
 class Map {

@@ -9,16 +9,11 @@
 #include "tb/TextUtils.h"
 
 bool Map::recomputeOrbit() {
-    // Poll about every 65536 steps of the base map, whatever the power of the iterate.
-    const std::int32_t every = n >= 65536 ? 1 : 65536 / (n > 0 ? n : 1);
+    StepPacer poll(65536, n);
     double x = initial;
-    std::int32_t untilPoll = every;
     for (std::int32_t k = time; k > 0; --k) {
         x = f(x);
-        if (--untilPoll == 0) {
-            if (userCancel()) return false;
-            untilPoll = every;
-        }
+        if (poll.due() && userCancel()) return false;
     }
     current = x;
     return true;

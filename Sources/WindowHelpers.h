@@ -22,6 +22,13 @@ void restartCancelPoll();
 // clock, shown() notes one. Costs a comparison, no clock of its own.
 bool timeToShow();
 void shown();
+// Sends (by calling send) and notes a showing when one is due.
+template <typename Send>
+void showMeanwhile(Send send) {
+    if (!timeToShow()) return;
+    send();
+    shown();
+}
 // Tests shorten the interval to show partial drawings as often as possible.
 void setShowInterval(long milliseconds);
 // Kind 1 the console's place, 2 a new plot's, any other the whole usable area.
