@@ -8,16 +8,11 @@ program=$1
 export LIBGL_ALWAYS_SOFTWARE=1
 export ILVARON_WINDOW=1280x1024+0+0
 
-# The plot (2,64)-(952,1014) and the console beside it, on a 1280x1024 screen.
+# The plot (2,64)-(952,1014) on a 1280x1024 screen.
 plot=950x950+2+64
-console=320x900+958+70
-
-live_launch "$program"
-live_wait_window Ilvaron 60
 
 # The splash ends with the console's help text and the first cobweb with its red graph.
-live_shot_until 90 "console text and red graph" start \
-    '[ "$(live_count_near $console "#000000")" -gt 200 ] && [ "$(live_count_near $plot "#ff0000")" -gt 200 ]'
+live_start_ilvaron "$program"
 live_pass "console text and the plot's red graph"
 xdotool windowfocus "$LIVE_WID" >/dev/null 2>&1
 xdotool mousemove 480 500

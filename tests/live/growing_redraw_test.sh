@@ -13,9 +13,7 @@ plot=950x950+2+64
 left=300x900+60+90      # mu from about 0.25 to 1.5: a single curve
 right=60x900+880+90     # mu near 4: dense dots
 
-live_launch "$program"
-live_wait_window Ilvaron 60
-live_shot_until 90 "the red graph" start '[ "$(live_count_near $plot "#ff0000")" -gt 200 ]'
+live_start_ilvaron "$program"
 xdotool mousemove 480 500
 
 # A million iterations through the dialog, which opens with its field selected.

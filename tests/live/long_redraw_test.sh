@@ -10,7 +10,6 @@ export LIBGL_ALWAYS_SOFTWARE=1
 export ILVARON_WINDOW=1280x1024+0+0
 
 plot=950x950+2+64
-console=320x900+958+70
 # Inside the content of every plot window in this run, whichever is in front.
 inner=880x820+70+120
 
@@ -22,10 +21,7 @@ band() {
                        END { exit found ? 0 : 1 }'
 }
 
-live_launch "$program"
-live_wait_window Ilvaron 60
-live_shot_until 90 "console text and red graph" start \
-    '[ "$(live_count_near $console "#000000")" -gt 200 ] && [ "$(live_count_near $plot "#ff0000")" -gt 200 ]'
+live_start_ilvaron "$program"
 xdotool mousemove 480 500
 band && live_fail "a black band at start-up ($LIVE_SHOT)"
 
