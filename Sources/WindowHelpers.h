@@ -14,7 +14,8 @@ void ForceBufferFlush(WindowRef window);
 void advise(short n);
 // True while Command and period are both held.
 bool userCancel();
-// The next userCancel() reads the keys whatever the clock says: a drawing starts with it.
+// The next userCancel() reads the keys whatever the clock says, and the time to the first
+// showing (below) starts again: a drawing starts with it.
 void restartCancelPoll();
 // A long drawing sends what it has gathered to GL now and then, so that the screen, which
 // is presented while the drawing polls, shows it growing: timeToShow() is true when the

@@ -86,13 +86,9 @@ TEST(FormulaMap, ParameterDialogAndArrowKeysChangeMuAndN) {
     ASSERT_GE(items.size(), 4u);
     EXPECT_EQ(items[2], "3 edit \"3.5699456\"");
     EXPECT_EQ(items[3], "4 edit \"1\"");
-    std::vector<std::string> titles;
-    for (const std::string& w : r.withPrefix("window: "))
-        if (w.find("f(x) = ") != std::string::npos) titles.push_back(w.substr(w.find('"')));
-    ASSERT_EQ(titles.size(), 3u);
-    EXPECT_EQ(titles[0], "\"f(x) = mu*cos(x), \xC2\xB5 = 3.569946 n = 2\"");
-    EXPECT_EQ(titles[1], "\"f(x) = mu*cos(x), \xC2\xB5 = 3.569946 n = 3\"");
-    EXPECT_EQ(titles[2], "\"f(x) = mu*cos(x), \xC2\xB5 = 3.469946 n = 2\"");
+    EXPECT_EQ(plotTitle(r, 0), "\"f(x) = mu*cos(x), \xC2\xB5 = 3.569946 n = 2\"");
+    EXPECT_EQ(plotTitle(r, 1), "\"f(x) = mu*cos(x), \xC2\xB5 = 3.569946 n = 3\"");
+    EXPECT_EQ(plotTitle(r, 2), "\"f(x) = mu*cos(x), \xC2\xB5 = 3.469946 n = 2\"");
 }
 
 TEST(FormulaMap, TheLogisticFormulaDrawsWhatTheBuiltInMapDraws) {
