@@ -2,15 +2,18 @@
 // analysis (the map's steps, the column bookkeeping and one bitmap write per plotted
 // point, nothing drawn), headless in the default window with the software renderer.
 //
-//   bench_redraw [T...] [MAP...] [KIND...]
+//   bench_redraw [--one-core] [T...] [MAP...] [KIND...]
 //       T: 500 5000 50000; MAP: logistic cosine formula-logistic formula-cosine;
 //       KIND: a prefix of cobweb bifurcation density Lyapunov "exit time"; all by default
+//       --one-core: the whole process (the renderer's threads and the column workers
+//       included) on one processor, where the bound is meant
 //
 // Prints one line per map, plot kind and T: redraw ms, arithmetic ms, their ratio, the
 // cost of an empty redraw of the same window (clear, axes, flush) and the bound a redraw
 // should stay within (empty + 1.25 x arithmetic), all in processor time of the process;
-// the redraw's wall time beside it shows what the cores share. BENCH_FIRST=1 also prints
-// the first, uncounted redraw of each case.
+// the redraw's wall time beside it shows what the cores share, and for the plots whose
+// columns run on every core whether that wall time is within the bound too. BENCH_FIRST=1
+// also prints the first, uncounted redraw of each case.
 #include "Map.h"
 #include "PlotData.h"
 #include "ScriptSupport.h"
@@ -21,6 +24,7 @@
 #include "tb/Runner.h"
 
 #include <ctime>
+#include <sched.h>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -200,10 +204,15 @@ bool bench(const tb::driver::Words& args, std::ostream&) {
     const double empty = msSince(start) / 10;
     // The bound: an empty redraw plus a quarter more than the arithmetic.
     const double bound = empty + 1.25 * sums;
+    static bool sized = false;
+    if (!sized) std::printf("window %d x %d pixels\n", nPixels, static_cast<int>(r.bottom - r.top));
+    sized = true;
+    const bool parallel = kind == lyapunovPlot || kind == exitTimePlot;
     std::printf("%-16s %-12s T=%-6ld redraw %9.2f ms (wall %9.2f)  arithmetic %8.2f ms  ratio %6.2f  "
-                "empty %6.2f ms  bound %9.2f ms %s\n",
+                "empty %6.2f ms  bound %9.2f ms %-6s%s\n",
                 args[0].c_str(), kKinds[kind], t, redraw, wall, sums, sums > 0 ? redraw / sums : 0.0, empty, bound,
-                redraw <= bound ? "within" : "OVER");
+                redraw <= bound ? "within" : "OVER",
+                parallel ? (wall <= bound ? "  wall within" : "  wall OVER") : "");
     // A formula form against its built-in map of the same run.
     static std::map<std::string, std::pair<double, double>> builtIn;
     const std::string key = std::to_string(kind) + " " + std::to_string(t);
@@ -224,7 +233,20 @@ int main(int argc, char** argv) {
     std::vector<std::string> maps, kinds;
     for (int i = 1; i < argc; ++i) {
         const std::string a = argv[i];
-        if (a.find_first_not_of("0123456789") == std::string::npos)
+        if (a == "--one-core") {
+            // Before any thread starts, so that every later one inherits it.
+            cpu_set_t one;
+            CPU_ZERO(&one);
+            cpu_set_t mine;
+            if (sched_getaffinity(0, sizeof mine, &mine) != 0) return 2;
+            for (int c = 0; c < CPU_SETSIZE; ++c)
+                if (CPU_ISSET(c, &mine)) {
+                    CPU_SET(c, &one);
+                    break;
+                }
+            if (sched_setaffinity(0, sizeof one, &one) != 0) return 2;
+            std::printf("one core\n");
+        } else if (a.find_first_not_of("0123456789") == std::string::npos)
             times.push_back(std::atol(argv[i]));
         else if (a == "logistic" || a == "cosine" || a.rfind("formula-", 0) == 0)
             maps.push_back(a);
