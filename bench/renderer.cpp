@@ -1,20 +1,18 @@
 // What the software renderer charges for the primitives a plot is made of, apart from
-// any arithmetic: the floor under each redraw. A context as the plots have it (EGL without
-// a window system, an RGBA8 framebuffer object, gluOrtho2D over the window's pixels), a
-// window of the default plot's size, each operation finished with glFinish.
+// any arithmetic: the floor under each redraw. The plots' own kind of context (the
+// toolbox's GL context on a window's port, gluOrtho2D over its pixels), a port of the
+// default plot's size, each operation finished with glFinish.
 //
 //   bench_renderer [--benchmark_filter=...]
 //
 // Times are the process's processor time (the renderer's threads included) and wall
 // time; "pixels" counts the pixels an operation lights, so the per-pixel rate of thin
 // runs can be set against that of one filled window.
+#include "QuickDraw/Port.h"
+#include "tb/agl.h"
+
 #include <benchmark/benchmark.h>
 
-#define GL_GLEXT_PROTOTYPES 1
-#include <EGL/egl.h>
-#include <EGL/eglext.h>
-#include <GL/gl.h>
-#include <GL/glext.h>
 #include <GL/glu.h>
 
 #include <cstdio>
@@ -25,34 +23,21 @@ namespace {
 
 constexpr int kWidth = 950, kHeight = 950;
 
-// One context for the whole run; the first use compiles the renderer's shaders.
+// One context for the whole run, on a port as the window manager builds a window's;
+// the first use compiles the renderer's shaders.
 bool context() {
     static const bool ready = [] {
-        EGLDisplay d = eglGetPlatformDisplay(EGL_PLATFORM_SURFACELESS_MESA, EGL_DEFAULT_DISPLAY, nullptr);
-        if (d == EGL_NO_DISPLAY || !eglInitialize(d, nullptr, nullptr) || !eglBindAPI(EGL_OPENGL_API)) return false;
-        const EGLint wanted[] = {EGL_RENDERABLE_TYPE, EGL_OPENGL_BIT, EGL_SURFACE_TYPE, EGL_DONT_CARE,
-                                 EGL_RED_SIZE, 8, EGL_GREEN_SIZE, 8, EGL_BLUE_SIZE, 8, EGL_NONE};
-        EGLConfig config = nullptr;
-        EGLint found = 0;
-        if (!eglChooseConfig(d, wanted, &config, 1, &found) || found < 1) return false;
-        EGLContext c = eglCreateContext(d, config, EGL_NO_CONTEXT, nullptr);
-        if (c == EGL_NO_CONTEXT || !eglMakeCurrent(d, EGL_NO_SURFACE, EGL_NO_SURFACE, c)) return false;
-        auto genFramebuffers = reinterpret_cast<PFNGLGENFRAMEBUFFERSPROC>(eglGetProcAddress("glGenFramebuffers"));
-        auto bindFramebuffer = reinterpret_cast<PFNGLBINDFRAMEBUFFERPROC>(eglGetProcAddress("glBindFramebuffer"));
-        auto genRenderbuffers = reinterpret_cast<PFNGLGENRENDERBUFFERSPROC>(eglGetProcAddress("glGenRenderbuffers"));
-        auto bindRenderbuffer = reinterpret_cast<PFNGLBINDRENDERBUFFERPROC>(eglGetProcAddress("glBindRenderbuffer"));
-        auto storage = reinterpret_cast<PFNGLRENDERBUFFERSTORAGEPROC>(eglGetProcAddress("glRenderbufferStorage"));
-        auto attach =
-            reinterpret_cast<PFNGLFRAMEBUFFERRENDERBUFFERPROC>(eglGetProcAddress("glFramebufferRenderbuffer"));
-        if (!genFramebuffers || !bindFramebuffer || !genRenderbuffers || !bindRenderbuffer || !storage || !attach)
-            return false;
-        GLuint fb = 0, rb = 0;
-        genFramebuffers(1, &fb);
-        bindFramebuffer(GL_FRAMEBUFFER, fb);
-        genRenderbuffers(1, &rb);
-        bindRenderbuffer(GL_RENDERBUFFER, rb);
-        storage(GL_RENDERBUFFER, GL_RGBA8, kWidth, kHeight);
-        attach(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, rb);
+        static OpaqueGrafPtr port;
+        port.width = kWidth;
+        port.height = kHeight;
+        port.pixels.assign(static_cast<std::size_t>(kWidth) * kHeight * 4, 0);
+        port.portRect = Rect{0, 0, kHeight, kWidth};
+        const GLint attribs[] = {AGL_RGBA, AGL_NONE};
+        AGLPixelFormat pix = aglChoosePixelFormat(nullptr, 0, attribs);
+        if (!pix) return false;
+        AGLContext ctx = aglCreateContext(pix, nullptr);
+        aglDestroyPixelFormat(pix);
+        if (!ctx || !aglSetDrawable(ctx, &port) || !aglSetCurrentContext(ctx)) return false;
         glViewport(0, 0, kWidth, kHeight);
         glMatrixMode(GL_PROJECTION);
         glLoadIdentity();

@@ -5,11 +5,7 @@
 set -u
 . "$LIVE_LIB"
 program=$1
-export LIBGL_ALWAYS_SOFTWARE=1
-export ILVARON_WINDOW=1280x1024+0+0
-
-# The plot (2,64)-(952,1014) on a 1280x1024 screen.
-plot=950x950+2+64
+plot=$LIVE_PLOT
 
 # The splash ends with the console's help text and the first cobweb with its red graph.
 live_start_ilvaron "$program"

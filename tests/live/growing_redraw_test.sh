@@ -6,10 +6,8 @@
 set -u
 . "$LIVE_LIB"
 program=$1
-export LIBGL_ALWAYS_SOFTWARE=1
-export ILVARON_WINDOW=1280x1024+0+0
 
-plot=950x950+2+64
+plot=$LIVE_PLOT
 left=300x900+60+90      # mu from about 0.25 to 1.5: a single curve
 right=60x900+880+90     # mu near 4: dense dots
 

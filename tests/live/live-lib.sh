@@ -27,13 +27,19 @@ live_fail() {
 
 live_pass() { echo "ok: $*"; }
 
-# live_start_ilvaron PROGRAM: starts the program on the default 1280x1024 screen and waits
-# until the splash has ended with the console's help text and the first cobweb's red graph.
+# The first plot's picture, (2,64)-(952,1014), when the program fills a 1280x1024 screen.
+LIVE_PLOT=950x950+2+64
+
+# live_start_ilvaron PROGRAM: starts the program filling the 1280x1024 screen, drawing with
+# the software renderer, and waits until the splash has ended with the console's help text
+# and the first cobweb's red graph.
 live_start_ilvaron() {
+    export LIBGL_ALWAYS_SOFTWARE=1
+    export ILVARON_WINDOW=1280x1024+0+0
     live_launch "$1"
     live_wait_window Ilvaron 60
     live_shot_until 90 "console text and red graph" start \
-        '[ "$(live_count_near 320x900+958+70 "#000000")" -gt 200 ] && [ "$(live_count_near 950x950+2+64 "#ff0000")" -gt 200 ]'
+        '[ "$(live_count_near 320x900+958+70 "#000000")" -gt 200 ] && [ "$(live_count_near $LIVE_PLOT "#ff0000")" -gt 200 ]'
 }
 
 # live_launch PROGRAM [ARGS...]: starts it in the background, output to files.

@@ -6,10 +6,8 @@
 set -u
 . "$LIVE_LIB"
 program=$1
-export LIBGL_ALWAYS_SOFTWARE=1
-export ILVARON_WINDOW=1280x1024+0+0
 
-plot=950x950+2+64
+plot=$LIVE_PLOT
 # Inside the content of every plot window in this run, whichever is in front.
 inner=880x820+70+120
 
