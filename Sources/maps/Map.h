@@ -33,8 +33,6 @@ private:
     std::int32_t every_, left_;
 };
 
-struct OpaqueWindowPtr;
-
 class Map {
 public:
     double xMin;        // the x interval: standard frame of the cobweb, density and exit plots
@@ -74,26 +72,14 @@ public:
     void setParameter(int k);
     void setParameter(double d);
     void chooseColor();
-    // Draws one more cobweb step at once and advances the orbit by it.
-    void iterate(OpaqueWindowPtr* window);
+    // One more step of the orbit (current = F(current), one more in time); answers the
+    // step's start, for the cobweb to draw it.
+    double iterate();
 
 protected:
     // current = F^time(initial), polling Command-period; false (and current untouched)
     // when the user stopped it.
     bool recomputeOrbit();
-
-public:
-
-    // The cobweb plot's layers.
-    void cobweb(OpaqueWindowPtr* window);
-    void drawF(OpaqueWindowPtr* window, double xStart, double xScale, int nPixels);
-    void drawCriticalLine(OpaqueWindowPtr* window);
-
-    // The other analyses, each over the window's pixel columns.
-    void bifurcation(OpaqueWindowPtr* window, double xStart, double xScale, int nPixels);
-    void lyapunov(OpaqueWindowPtr* window, double xStart, double xScale, int nPixels);
-    void density(OpaqueWindowPtr* window, double xStart, double xScale, int nPixels);
-    void exitTime(OpaqueWindowPtr* window, double xStart, double xScale, int nPixels);
 };
 
 class logistic : public Map {

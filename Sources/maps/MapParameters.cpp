@@ -1,9 +1,8 @@
 // The maps' parameter dialogs: mu and n, and omega for the circle map.
 #include "Map.h"
 
-#include "setValues.h"
-
-#include "tb/TextUtils.h"
+#include "MapServices.h"
+#include "PascalTitle.h"
 
 #include <cstring>
 
@@ -11,17 +10,13 @@ void Map::setParameter() {
     double newMu = mu;
     // The dialog's n is 16 bits wide.
     short newN = static_cast<short>(n);
-    Str255 title;
-    CopyCStringToPascal("Input \xB5 and n", title);
-    if (GetParams(title, "\xB5 =%lf n =%d", &newMu, &newN) == 1) setParameter(newMu, static_cast<int>(newN));
+    if (mapServices::getParams(PascalTitle("Input \xB5 and n"), "\xB5 =%lf n =%d", &newMu, &newN) == 1) setParameter(newMu, static_cast<int>(newN));
 }
 
 void circle::setParameter() {
     double newMu = mu, newOmega = omega;
     short newN = static_cast<short>(n);
-    Str255 title;
-    CopyCStringToPascal("Input \xB5, omega and n", title);
-    if (GetParams(title, "\xB5=%lf om=%lf n=%d", &newMu, &newOmega, &newN) != 1) return;
+    if (mapServices::getParams(PascalTitle("Input \xB5, omega and n"), "\xB5=%lf om=%lf n=%d", &newMu, &newOmega, &newN) != 1) return;
     double previousOmega = omega;
     char previousName[sizeof name];
     std::memcpy(previousName, name, sizeof name);

@@ -1,5 +1,7 @@
 #include "Startup.h"
 
+#include "Connections.h"
+
 #include "Console.h"
 #include "EventLoop.h"
 #include "MenuCommands.h"
@@ -55,6 +57,7 @@ int ilvaronMain() {
 }
 
 void initializeMac() {
+    connectSubsystems();
     InitCursor();
     MoreMasterPointers(150);
     doInstallAEHandlers();

@@ -1,19 +1,15 @@
 // The orbit state of a map and the commands that change it.
 #include "Map.h"
 
-#include "Colors.h"
-#include "PlotData.h"
-#include "WindowHelpers.h"
-#include "setValues.h"
-
-#include "tb/TextUtils.h"
+#include "MapServices.h"
+#include "PascalTitle.h"
 
 bool Map::recomputeOrbit() {
     StepPacer poll(65536, n);
     double x = initial;
     for (std::int32_t k = time; k > 0; --k) {
         x = f(x);
-        if (poll.due() && userCancel()) return false;
+        if (poll.due() && mapServices::userCancel()) return false;
     }
     current = x;
     return true;
@@ -31,10 +27,8 @@ bool Map::setTime(long t) {
 }
 
 bool Map::setTime() {
-    SInt32 t = time;
-    Str255 title;
-    CopyCStringToPascal("Number of iterations", title);
-    if (GetParams(title, "t =%ld", &t) != 1) return true;
+    std::int32_t t = time;
+    if (mapServices::getParams(PascalTitle("Number of iterations"), "t =%ld", &t) != 1) return true;
     return setTime(static_cast<long>(t));
 }
 
@@ -49,7 +43,7 @@ bool Map::setInitial(double x) {
 double Map::getInitial() { return initial; }
 
 void Map::eraseTransients() {
-    if (setInitial(current)) requestUpdate(FrontPlotWindow());
+    if (setInitial(current)) mapServices::frontOrbitChanged();
 }
 
 bool Map::setParameter(double newMu, int newN) {
@@ -62,8 +56,7 @@ bool Map::setParameter(double newMu, int newN) {
         n = previousN;
         return false;
     }
-    if (PlotData* plot = GetPlotData()) plot->setTitle();
-    requestUpdate(FrontPlotWindow());
+    mapServices::frontParametersChanged();
     return true;
 }
 
@@ -76,21 +69,11 @@ void Map::setParameter(int k) {
 
 void Map::setParameter(double d) { setParameter(mu + d, n); }
 
-void Map::chooseColor() { chooseAColor(color); }
+void Map::chooseColor() { mapServices::chooseColor(color); }
 
-void Map::iterate(OpaqueWindowPtr* window) {
-    double x = current;
-    double y = f(x);
-    PlotData* plot = GetPlotData(window);
-    if (plot) {
-        glColor3fv(color);
-        glBegin(GL_LINE_STRIP);
-        plot->drawPoint(x, x);
-        plot->drawPoint(x, y);
-        plot->drawPoint(y, y);
-        glEnd();
-        display();
-    }
-    current = y;
+double Map::iterate() {
+    const double x = current;
+    current = f(x);
     if (time < INT32_MAX) ++time;
+    return x;
 }

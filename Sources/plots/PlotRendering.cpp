@@ -1,8 +1,8 @@
 // Drawing a plot window with GL: the full redraw, the axes and the primitives.
 #include "PlotData.h"
 
+#include "Analyses.h"
 #include "Colors.h"
-#include "EventLoop.h"
 #include "WindowHelpers.h"
 #include "NumberConversion.h"
 #include "PlotScale.h"
@@ -22,17 +22,17 @@ void PlotData::draw(Rect r) {
     double xStart = r.left / xScale + xmin;
     switch (plotType) {
     case cobwebPlot: {
-        theMap->cobweb(plotWindow);
-        theMap->drawF(plotWindow, xStart, xScale, nPixels);
+        cobweb(*theMap, plotWindow);
+        drawF(*theMap, plotWindow, xStart, xScale, nPixels);
         glColor3fv(glBLACK);
         double lo = std::max(xmin, ymin), hi = std::min(xmax, ymax);
         drawLine(vect{lo, lo}, vect{hi, hi});
         break;
     }
-    case bifurcationPlot: theMap->bifurcation(plotWindow, xStart, xScale, nPixels); break;
-    case densityPlot: theMap->density(plotWindow, xStart, xScale, nPixels); break;
-    case lyapunovPlot: theMap->lyapunov(plotWindow, xStart, xScale, nPixels); break;
-    case exitTimePlot: theMap->exitTime(plotWindow, xStart, xScale, nPixels); break;
+    case bifurcationPlot: bifurcation(*theMap, plotWindow, xStart, xScale, nPixels); break;
+    case densityPlot: density(*theMap, plotWindow, xStart, xScale, nPixels); break;
+    case lyapunovPlot: lyapunov(*theMap, plotWindow, xStart, xScale, nPixels); break;
+    case exitTimePlot: exitTime(*theMap, plotWindow, xStart, xScale, nPixels); break;
     default: break;
     }
     if (getShow(showAxes)) plotAxes();
@@ -155,6 +155,8 @@ void PlotData::drawPoint(double x, double y) {
     glVertex2i(vertexH(frame(), x), vertexV(frame(), y));
 }
 
+void (*gRestoreCursor)(Point where) = [](Point) {};
+
 void upDatePlot(WindowRef window) {
     PlotData* plot = GetPlotData(window);
     if (!plot) return;
@@ -166,7 +168,7 @@ void upDatePlot(WindowRef window) {
     Point where;
     GetMouse(&where);
     LocalToGlobal(&where);
-    MaintainCursor(where);
+    gRestoreCursor(where);
 }
 
 void setBackground(int which) {

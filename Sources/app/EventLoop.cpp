@@ -1,5 +1,6 @@
 #include "EventLoop.h"
 
+#include "Analyses.h"
 #include "Console.h"
 #include "MenuCommands.h"
 #include "PlotData.h"
@@ -132,7 +133,7 @@ void keyDownEvent(char ch) {
     case 31: plot->map()->setParameter(-gDelta); break;
     case 32:
         plot->setDrawable();
-        if (plot->getPlotType() == cobwebPlot) plot->map()->iterate(plot->window());
+        if (plot->getPlotType() == cobwebPlot) iterate(*plot->map(), plot->window());
         break;
     case 'R':
     case 'r': plot->setStdScale(); break;

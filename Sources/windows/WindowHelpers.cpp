@@ -1,7 +1,6 @@
 #include "WindowHelpers.h"
 
 #include "Layout.h"
-#include "PlotData.h"
 #include "Utilities.h"
 
 #include <ctime>
@@ -115,4 +114,24 @@ Rect GetIdealWindowRect(int kind) {
         }
     }
     return layoutWindowRect(kind, screen, GetMBarHeight(), frontPlot);
+}
+
+bool isPlot(WindowRef window) { return window && GetWRefCon(window) != 0; }
+
+WindowRef FrontPlotWindow() {
+    for (WindowRef w = FrontWindow(); w; w = GetNextWindow(w))
+        if (GetWRefCon(w) != 0) return w;
+    return nullptr;
+}
+
+WindowRef NextPlotWindow() {
+    WindowRef front = FrontPlotWindow();
+    if (!front) return nullptr;
+    for (WindowRef w = GetNextWindow(front); w; w = GetNextWindow(w)) {
+        if (GetWRefCon(w) != 0) {
+            SendBehind(front, nullptr);
+            return w;
+        }
+    }
+    return nullptr;
 }

@@ -86,11 +86,12 @@ private:
     std::int32_t showFlags;
 };
 
-bool isPlot(WindowRef window);
 PlotData* GetPlotData(WindowRef window);
-WindowRef FrontPlotWindow();
+// The front-most plot's record, or null.
 PlotData* GetPlotData();
-WindowRef NextPlotWindow();
 
 void upDatePlot(WindowRef window);
+// Sets the cursor for the mouse's place once a redraw's watch is over: the event loop's
+// upkeep, handed in at start-up.
+extern void (*gRestoreCursor)(Point where);
 void setBackground(int which);

@@ -32,5 +32,11 @@ void showMeanwhile(Send send) {
 }
 // Tests shorten the interval to show partial drawings as often as possible.
 void setShowInterval(long milliseconds);
+// A window is a plot window exactly when its reference constant (its plot record) is set.
+bool isPlot(WindowRef window);
+WindowRef FrontPlotWindow();
+// Sends the front plot behind the others and answers the plot that comes forward, or null
+// when there is no other.
+WindowRef NextPlotWindow();
 // Kind 1 the console's place, 2 a new plot's, any other the whole usable area.
 Rect GetIdealWindowRect(int kind);

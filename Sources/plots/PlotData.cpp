@@ -200,28 +200,9 @@ void PlotData::chooseCoordinates() {
     if (answer == 1) setCoordinates(xmn, xmx, ymn, ymx);
 }
 
-bool isPlot(WindowRef window) { return window && GetWRefCon(window) != 0; }
-
 PlotData* GetPlotData(WindowRef window) {
     return window ? reinterpret_cast<PlotData*>(GetWRefCon(window)) : nullptr;
 }
 
-WindowRef FrontPlotWindow() {
-    for (WindowRef w = FrontWindow(); w; w = GetNextWindow(w))
-        if (GetWRefCon(w) != 0) return w;
-    return nullptr;
-}
-
 PlotData* GetPlotData() { return GetPlotData(FrontPlotWindow()); }
 
-WindowRef NextPlotWindow() {
-    WindowRef front = FrontPlotWindow();
-    if (!front) return nullptr;
-    for (WindowRef w = GetNextWindow(front); w; w = GetNextWindow(w)) {
-        if (GetWRefCon(w) != 0) {
-            SendBehind(front, nullptr);
-            return w;
-        }
-    }
-    return nullptr;
-}

@@ -1,7 +1,7 @@
 #include "ScriptSupport.h"
 
 #include "Console.h"
-#include "PlotData.h"
+#include "WindowHelpers.h"
 
 #include "Text/MacRoman.h"
 #include "tb/Driver.h"

@@ -1,21 +1,21 @@
 // The cobweb plot's own layers: the orbit, the graph of f^n and the critical line.
-#include "Map.h"
+#include "Analyses.h"
 
 #include "Colors.h"
 #include "DrawBatch.h"
 #include "PlotData.h"
 #include "WindowHelpers.h"
 
-void Map::cobweb(OpaqueWindowPtr* window) {
+void cobweb(Map& map, WindowRef window) {
     PlotData* plot = GetPlotData(window);
     if (!plot) return;
-    std::int32_t k = time;
-    double x = initial;
+    std::int32_t k = map.time;
+    double x = map.initial;
     CobwebBatch strip(plot->frame(), x);
-    glColor3fv(color);
+    glColor3fv(map.color);
     while (k > 0) {
         --k;
-        double y = f(x);
+        double y = map.f(x);
         strip.step(y);
         x = y;
         // Every step but each hundredth polls for Command-period.
@@ -25,24 +25,38 @@ void Map::cobweb(OpaqueWindowPtr* window) {
     strip.draw();
 }
 
-void Map::drawF(OpaqueWindowPtr* window, double xStart, double xScale, int nPixels) {
+void drawF(Map& map, WindowRef window, double xStart, double xScale, int nPixels) {
     PlotData* plot = GetPlotData(window);
     if (!plot) return;
     glColor3fv(glRED);
     glBegin(GL_LINE_STRIP);
     for (int i = nPixels - 1; i >= 0; --i) {
         double x = static_cast<double>(i) / xScale + xStart;
-        plot->drawPoint(x, f(x));
+        plot->drawPoint(x, map.f(x));
     }
     glEnd();
-    if (plot->getShow(showCritical)) drawCriticalLine(window);
+    if (plot->getShow(showCritical)) drawCriticalLine(map, window);
 }
 
-void Map::drawCriticalLine(OpaqueWindowPtr* window) {
+void drawCriticalLine(Map& map, WindowRef window) {
     PlotData* plot = GetPlotData(window);
     if (!plot) return;
     double xmin, xmax, ymin, ymax;
     plot->getCoordinates(&xmin, &xmax, &ymin, &ymax);
     glColor3fv(glYELLOW);
-    plot->drawLine(vect{xCrit(), ymin}, vect{xCrit(), ymax});
+    plot->drawLine(vect{map.xCrit(), ymin}, vect{map.xCrit(), ymax});
+}
+
+void iterate(Map& map, WindowRef window) {
+    const double x = map.iterate();
+    const double y = map.current;
+    if (PlotData* plot = GetPlotData(window)) {
+        glColor3fv(map.color);
+        glBegin(GL_LINE_STRIP);
+        plot->drawPoint(x, x);
+        plot->drawPoint(x, y);
+        plot->drawPoint(y, y);
+        glEnd();
+        display();
+    }
 }

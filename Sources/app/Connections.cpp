@@ -1,0 +1,20 @@
+#include "Connections.h"
+
+#include "Colors.h"
+#include "EventLoop.h"
+#include "MapServices.h"
+#include "PlotData.h"
+#include "WindowHelpers.h"
+#include "setValues.h"
+
+void connectSubsystems() {
+    mapServices::userCancel = userCancel;
+    mapServices::getParams = GetParams;
+    mapServices::chooseColor = chooseAColor;
+    mapServices::frontParametersChanged = [] {
+        if (PlotData* plot = GetPlotData()) plot->setTitle();
+        requestUpdate(FrontPlotWindow());
+    };
+    mapServices::frontOrbitChanged = [] { requestUpdate(FrontPlotWindow()); };
+    gRestoreCursor = MaintainCursor;
+}

@@ -1,0 +1,18 @@
+// The analyses drawn into a plot window, column by column across its pixel width: pixel
+// column i samples x (or mu) = xStart + i / xScale.
+#pragma once
+
+#include "Map.h"
+#include "Toolbox.h"
+
+// The cobweb plot's layers: the orbit, the graph of f^n and the critical line.
+void cobweb(Map& map, WindowRef window);
+void drawF(Map& map, WindowRef window, double xStart, double xScale, int nPixels);
+void drawCriticalLine(Map& map, WindowRef window);
+// One more cobweb step, drawn at once, and the orbit advanced by it.
+void iterate(Map& map, WindowRef window);
+
+void bifurcation(Map& map, WindowRef window, double xStart, double xScale, int nPixels);
+void lyapunov(Map& map, WindowRef window, double xStart, double xScale, int nPixels);
+void density(Map& map, WindowRef window, double xStart, double xScale, int nPixels);
+void exitTime(Map& map, WindowRef window, double xStart, double xScale, int nPixels);
