@@ -1,7 +1,7 @@
 #include "Connections.h"
 
 #include "Colors.h"
-#include "EventLoop.h"
+#include "Cursors.h"
 #include "MapServices.h"
 #include "PlotData.h"
 #include "WindowHelpers.h"

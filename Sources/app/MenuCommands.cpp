@@ -1,11 +1,12 @@
 #include "MenuCommands.h"
 
+#include "AboutBox.h"
 #include "Console.h"
+#include "Cursors.h"
 #include "EditMenu.h"
-#include "EventLoop.h"
 #include "PlotData.h"
 #include "PlotWindows.h"
-#include "Startup.h"
+#include "Settings.h"
 #include "WindowHelpers.h"
 #include "setValues.h"
 

@@ -1,9 +1,8 @@
 // The program's start: toolbox set-up, the splash with the system checks, the first
-// windows and the keyboard help; and the About box.
+// windows and the keyboard help.
 #pragma once
 
 int ilvaronMain();
 void initializeMac();
 void initializeWindows();
 void printInfo();
-void aboutBox();
