@@ -3,6 +3,7 @@
 #include "Analyses.h"
 #include "Console.h"
 #include "Cursors.h"
+#include "Documents.h"
 #include "MenuCommands.h"
 #include "PlotData.h"
 #include "PlotInteraction.h"
@@ -159,4 +160,5 @@ OSErr doQuitAppEvent(const AppleEvent* event, AppleEvent*, long) {
 void doInstallAEHandlers() {
     doQuitAppEventUPP = NewAEEventHandlerUPP(doQuitAppEvent);
     AEInstallEventHandler(kCoreEventClass, kAEQuitApplication, doQuitAppEventUPP, 0, false);
+    AEInstallEventHandler(kCoreEventClass, kAEOpenDocuments, NewAEEventHandlerUPP(doOpenDocumentEvent), 0, false);
 }

@@ -1,9 +1,11 @@
 #include "ScriptSupport.h"
 
 #include "Console.h"
+#include "Documents.h"
 #include "WindowHelpers.h"
 
 #include "Text/MacRoman.h"
+#include "tb/AppleEvents.h"
 #include "tb/Driver.h"
 
 #include <ostream>
@@ -39,4 +41,12 @@ bool printConsole(const tb::driver::Words& args, std::ostream& out) {
 void registerScriptSupport() {
     tb::driver::addWindowKindNamer(programWindowKind);
     tb::driver::registerPrintSubject("console", printConsole);
+    // `open FILE`: as a double click on the document does, through the Open Documents event.
+    tb::driver::registerInputCommand("open", [](const tb::driver::Words& args, tb::driver::Input& input) {
+        if (args.size() != 1 || args[0].empty()) return false;
+        input.act([path = args[0]] { tb::postOpenDocumentEvent(path); });
+        return true;
+    });
+    tb::driver::registerSaveSubject("document", saveDocument);
+    tb::driver::registerSaveSubject("data", exportData);
 }

@@ -164,6 +164,11 @@ OSErr AEProcessAppleEvent(const EventRecord* theEventRecord) {
     OSErr err = AECreateAppleEvent(theEventRecord->message, eventID, nullptr,
                                    kAutoGenerateReturnID, kAnyTransactionID, &event);
     if (err != noErr) return err;
+    if (theEventRecord->message == kCoreEventClass && eventID == kAEOpenDocuments) {
+        // An event record has no room for the document: it waits in the queue beside it.
+        std::string path = tb::takeDocumentToOpen();
+        AEPutParamPtr(&event, keyDirectObject, typeChar, path.data(), static_cast<Size>(path.size()));
+    }
     err = tb::dispatchAppleEvent(&event);
     AEDisposeDesc(&event);
     return err;

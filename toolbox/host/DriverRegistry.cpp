@@ -9,6 +9,10 @@ std::map<std::string, PrintSubject>& subjects() {
     static std::map<std::string, PrintSubject> m;
     return m;
 }
+std::map<std::string, SaveSubject>& saveSubjects() {
+    static std::map<std::string, SaveSubject> m;
+    return m;
+}
 std::map<std::string, InputCommand>& commands() {
     static std::map<std::string, InputCommand> m;
     return m;
@@ -21,6 +25,11 @@ std::vector<WindowKindNamer>& namers() {
 
 void registerPrintSubject(const std::string& name, PrintSubject subject) { subjects()[name] = std::move(subject); }
 void registerInputCommand(const std::string& name, InputCommand command) { commands()[name] = std::move(command); }
+void registerSaveSubject(const std::string& name, SaveSubject subject) { saveSubjects()[name] = std::move(subject); }
+const SaveSubject* findSaveSubject(const std::string& name) {
+    auto it = saveSubjects().find(name);
+    return it == saveSubjects().end() ? nullptr : &it->second;
+}
 void addWindowKindNamer(WindowKindNamer namer) {
     if (namer) namers().push_back(namer);
 }

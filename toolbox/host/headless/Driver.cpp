@@ -43,12 +43,15 @@ const char kHelp[] =
     "  choose MENU ITEM           pick a menu item by its numbers (choose 134 8: Zoom In)\n"
     "  wait TICKS                 let time pass (60 ticks a second)\n"
     "  quit                       the Quit command\n"
+    "  open FILE                  open a document, as a double click on it does\n"
     "\n"
     "Output lines:\n"
     "  print console|windows|dialog|menus|cursor|clipboard\n"
     "  pixel X Y                  the colour of one screen pixel\n"
     "  shot FILE                  the whole screen as a PNG\n"
     "  save plot FILE             the front-most plot window's content as a PNG\n"
+    "  save document FILE         every plot window as a document (.ilvaron)\n"
+    "  save data FILE             the front-most plot's numbers as CSV\n"
     "  echo TEXT\n"
     "\n"
     "'#' starts a comment; a word with blanks goes in double quotes. A line that cannot be\n"
@@ -65,6 +68,11 @@ int runScripted(int argc, char** argv, int (*programMain)()) {
         }
     std::string script((std::istreambuf_iterator<char>(std::cin)), std::istreambuf_iterator<char>());
     return headless::runScript(options, script, std::cout, std::cerr, programMain);
+}
+
+int runScriptText(const std::vector<std::string>& options, const std::string& script, std::ostream& out,
+                  int (*programMain)()) {
+    return headless::runScript(options, script, out, std::cerr, programMain);
 }
 
 namespace headless {

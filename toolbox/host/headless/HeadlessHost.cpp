@@ -225,7 +225,14 @@ void HeadlessHost::apply(const Step& s) {
         break;
     case Kind::wait: ticks_ += s.ticks; break;
     case Kind::quit: postQuit(); break;
+    case Kind::action: s.run(); break;
     }
+}
+
+void HeadlessHost::act(std::function<void()> action) {
+    Step s(Kind::action);
+    s.run = std::move(action);
+    steps_.push_back(std::move(s));
 }
 
 void HeadlessHost::down(int x, int y, EventModifiers mods) {
@@ -551,6 +558,14 @@ bool HeadlessHost::handleLine(const std::string& line) {
         if (!unescapeClipboardText(parsed.rest, bytes)) badLine(line, "bad escape");
         setClipboardText(bytes);
         return true;
+    }
+    if (cmd == "save" && !w.empty()) {
+        if (const driver::SaveSubject* subject = driver::findSaveSubject(w[0])) {
+            if (w.size() != 2) badLine(line, "expected: save " + w[0] + " FILE");
+            std::string reason;
+            if (!(*subject)(w[1], reason)) badLine(line, "cannot write " + w[1] + ": " + reason);
+            return true;
+        }
     }
     if (cmd == "save") {
         // `save clipboard FILE`: the picture on the host clipboard, as another program gets it.

@@ -6,6 +6,7 @@
 
 #include <deque>
 #include <iosfwd>
+#include <functional>
 #include <set>
 #include <string>
 #include <vector>
@@ -62,7 +63,7 @@ public:
     void delay(UInt32 ticks) override { ticks_ += ticks; }
 
 private:
-    enum class Kind { down, up, move, keyDown, keyUp, hold, release, wait, quit, wheel, screen };
+    enum class Kind { down, up, move, keyDown, keyUp, hold, release, wait, quit, wheel, screen, action };
     struct Step {
         explicit Step(Kind k) : kind(k) {}
         Kind kind;
@@ -73,6 +74,7 @@ private:
         EventModifiers mods = 0;
         std::vector<int> keys;
         UInt32 ticks = 0;
+        std::function<void()> run;
     };
 
     // driver::Input, for registered input commands.
@@ -80,6 +82,7 @@ private:
     void move(int x, int y) override;
     void up(int x, int y) override;
     void key(int keyCode, unsigned char ch, EventModifiers mods) override;
+    void act(std::function<void()> action) override;
 
     void apply(const Step& step);
     // Runs an output line or queues an input line's steps; false when it is malformed.

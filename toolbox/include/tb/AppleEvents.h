@@ -5,6 +5,8 @@
 #include "tb/EventTypes.h"
 #include "tb/Types.h"
 
+#include <string>
+
 typedef FourCharCode DescType;
 typedef FourCharCode AEKeyword;
 typedef FourCharCode AEEventClass;
@@ -130,5 +132,10 @@ EventRecord makeAppleEventRecord(AEEventClass eventClass, AEEventID eventID);
 OSErr dispatchAppleEvent(const AppleEvent* theAppleEvent);
 // Posts the Quit Application event ('aevt', 'quit') to the event queue.
 void postQuitApplicationEvent();
+// Posts the Open Documents event ('aevt', 'odoc'); its handler finds the file's UTF-8 path
+// as the direct object (typeChar).
+void postOpenDocumentEvent(const std::string& utf8Path);
+// The path the next Open Documents event carries; empty when none waits.
+std::string takeDocumentToOpen();
 
 } // namespace tb

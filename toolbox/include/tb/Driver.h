@@ -24,6 +24,8 @@ public:
     virtual void up(int x, int y) = 0;
     // A press and release of virtual key `keyCode` giving MacRoman character `ch`.
     virtual void key(int keyCode, unsigned char ch, EventModifiers mods = 0) = 0;
+    // Something the program is handed as input (an event posted, say) in its turn.
+    virtual void act(std::function<void()> action) = 0;
 };
 
 // `print NAME ARGS...`: writes its lines to out. Returns false for arguments it does not
@@ -35,6 +37,13 @@ void registerPrintSubject(const std::string& name, PrintSubject subject);
 // A new input command, such as `choose MENU ITEM`. Returns false for bad arguments.
 using InputCommand = std::function<bool(const Words& args, Input& input)>;
 void registerInputCommand(const std::string& name, InputCommand command);
+
+// `save NAME FILE` (beside the driver's own `save plot` and `save clipboard`): writes FILE
+// from the program's state when the line is reached. Returns false with a reason when
+// the file could not be written (the driver reports the line and stops with status 2).
+using SaveSubject = std::function<bool(const std::string& path, std::string& reason)>;
+void registerSaveSubject(const std::string& name, SaveSubject subject);
+const SaveSubject* findSaveSubject(const std::string& name);
 
 // `print windows` names each window's kind with the first namer that answers (non-null);
 // the toolbox's own answers are "dialog" for dialog windows and "other".

@@ -1,0 +1,45 @@
+#include "PlotState.h"
+
+#include <iterator>
+
+namespace {
+
+// Index + 1 is the Map menu's item; the typed map is item 9.
+const char* const kMaps[] = {"logistic", "cosine", "cubic", "exponential", "tangent", "tent", "circle"};
+constexpr int kFormulaMap = 9;
+const char* const kKinds[] = {"cobweb", "bifurcation", "density", "lyapunov", "exit-time"};
+const char* const kShows[] = {"axes", "unit-square", "critical", "scale"};
+
+template <std::size_t N>
+int indexOf(const char* const (&words)[N], const std::string& word) {
+    for (std::size_t i = 0; i < N; ++i)
+        if (word == words[i]) return static_cast<int>(i);
+    return -1;
+}
+
+} // namespace
+
+const char* mapKeyword(int map) {
+    if (map == kFormulaMap) return "formula";
+    return map >= 1 && map <= static_cast<int>(std::size(kMaps)) ? kMaps[map - 1] : nullptr;
+}
+
+int mapFromKeyword(const std::string& word) {
+    if (word == "formula") return kFormulaMap;
+    return indexOf(kMaps, word) + 1;
+}
+
+const char* kindKeyword(int kind) {
+    return kind >= 1 && kind <= static_cast<int>(std::size(kKinds)) ? kKinds[kind - 1] : nullptr;
+}
+
+int kindFromKeyword(const std::string& word) { return indexOf(kKinds, word) + 1; }
+
+const char* showKeyword(int item) {
+    return item >= 7 && item < 7 + static_cast<int>(std::size(kShows)) ? kShows[item - 7] : nullptr;
+}
+
+int showFromKeyword(const std::string& word) {
+    int i = indexOf(kShows, word);
+    return i < 0 ? 0 : 7 + i;
+}
