@@ -7,7 +7,9 @@
 #define TOML_EXCEPTIONS 0
 #include <toml++/toml.h>
 
+#include <algorithm>
 #include <charconv>
+#include <cstdlib>
 #include <cmath>
 #include <limits>
 #include <sstream>
@@ -145,9 +147,10 @@ public:
             } else if (key == "kind") {
                 std::string kind;
                 ok = text(node, key, kind);
-                if (ok && !(p.kind = kindFromKeyword(kind)).value())
+                if (ok && kindFromKeyword(kind) == 0)
                     return fail("unknown kind \"" + kind + "\": use cobweb, bifurcation, density, lyapunov or exit-time",
                                 at);
+                if (ok) p.kind = kindFromKeyword(kind);
             } else if (key == "frame") {
                 ok = frame(node, p);
             } else if (key == "show") {
@@ -324,6 +327,10 @@ DocumentReading readDocument(const std::string& text) {
         if (!reader.read(*n.as_table(), static_cast<int>(n.source().begin.line), p)) return r;
         r.plots.push_back(std::move(p));
     }
+    // toml++ hands keys over in their sorted order; a reader wants them in the file's.
+    std::stable_sort(r.warnings.begin(), r.warnings.end(), [](const std::string& a, const std::string& b) {
+        return std::atoi(a.c_str() + 5) < std::atoi(b.c_str() + 5);
+    });
     r.ok = true;
     return r;
 }
