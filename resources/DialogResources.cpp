@@ -30,6 +30,22 @@ void stopAlert(short id) {
     tb::registerResource(FOUR_CHAR("ALRT"), id, tb::res::alertTemplate(spec));
 }
 
+// A question: the message (^0), the answer as the default button, Cancel beside it, and,
+// when there is one, another answer at the left.
+void questionAlert(short id, const char* answer, const char* other) {
+    std::vector<DialogItemSpec> items = {
+        item(kButtonDialogItem, tb::rect(330, 100, 410, 120), answer),
+        item(kButtonDialogItem, tb::rect(240, 100, 320, 120), "Cancel"),
+        item(static_cast<DialogItemType>(kStaticTextDialogItem | itemDisable), tb::rect(70, 14, 410, 90), "^0"),
+    };
+    if (other) items.push_back(item(kButtonDialogItem, tb::rect(70, 100, 170, 120), other));
+    tb::registerResource(FOUR_CHAR("DITL"), id, tb::res::itemList(items));
+    tb::res::AlertSpec spec;
+    spec.bounds = tb::rect(0, 0, 420, 130);
+    spec.itemsID = id;
+    tb::registerResource(FOUR_CHAR("ALRT"), id, tb::res::alertTemplate(spec));
+}
+
 // The parameter dialog: seven rows 25 pixels apart, row 7 at the bottom; everything
 // but rows 2 to 7 sits in the top 65 pixels, and the window ends one pitch below the
 // top of row 7, so shortening it from the bottom removes whole rows and no sliver of
@@ -60,5 +76,7 @@ void parameterDialog() {
 void registerDialogResources() {
     stopAlert(129);
     stopAlert(1280);
+    questionAlert(1290, "Save", "Don't Save");
+    questionAlert(1291, "Export", nullptr);
     parameterDialog();
 }

@@ -7,10 +7,12 @@ const Item kApple[] = {
     {"About Ilvaron...", 0, true},
 };
 
-// Items 6 and 7 are removed at start-up: Quit lives in the application menu.
+// Items 12 and 13 are removed at start-up: Quit lives in the application menu.
 const Item kFile[] = {
-    {"New Plot", 'N', true}, {"Close Window", 'W', true}, {"-", 0, false},
-    {"-", 0, false},         {"-", 0, false},             {"-", 0, false},
+    {"New Plot", 'N', true},          {"Close Window", 'W', true}, {"-", 0, false},
+    {"-", 0, false},                  {"-", 0, false},             {"Open...", 0, true},
+    {"Save", 'S', true},              {"Save As...", 0, true},     {"-", 0, false},
+    {"Export Picture...", 0, true},   {"Export Data...", 0, true}, {"-", 0, false},
     {"Quit", 0, true},
 };
 
@@ -30,7 +32,7 @@ const Item kPlot[] = {
     {"Density", 'D', true},         {"Lyapunov Exponent", 'L', true},
     {"Exit Time", 'T', true},       {"-", 0, false},
     {"Show Axes", 'A', true},       {"Show Unit Square", 'U', true},
-    {"Show Critical Point", 'K', true}, {"Show Scale", 'S', true},
+    {"Show Critical Point", 'K', true}, {"Show Scale", 'G', true},
 };
 
 const Item kParam[] = {

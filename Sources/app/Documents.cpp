@@ -132,6 +132,11 @@ bool exportData(const std::string& path, std::string& reason) {
     return w.ok;
 }
 
+std::uint64_t estimatedDataBytes() {
+    PlotData* plot = GetPlotData();
+    return plot ? estimatedTableBytes(tableOf(*plot)) : 0;
+}
+
 std::string frontPlotTable() {
     PlotData* plot = GetPlotData();
     if (!plot) return std::string();

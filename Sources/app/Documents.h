@@ -4,6 +4,7 @@
 
 #include "Toolbox.h"
 
+#include <cstdint>
 #include <string>
 
 // Replaces the plot windows with the document's. A file that cannot be read or is not a
@@ -15,6 +16,8 @@ bool openDocument(const std::string& utf8Path);
 bool saveDocument(const std::string& utf8Path, std::string& reason);
 // The front plot's numbers as CSV. False with the reason (none when cancelled).
 bool exportData(const std::string& utf8Path, std::string& reason);
+// Roughly how large the front plot's table would be, in bytes.
+std::uint64_t estimatedDataBytes();
 // The front plot's numbers, tab-separated, for the clipboard; empty without a plot.
 std::string frontPlotTable();
 

@@ -2,15 +2,20 @@
 
 #include "Colors.h"
 #include "Console.h"
+#include "Documents.h"
 #include "PlotData.h"
 #include "PlotWindows.h"
 #include "WindowHelpers.h"
+
+#include <string>
 
 namespace {
 
 enum : short { kCut = 3, kCopy = 4, kPaste = 5, kClear = 6 };
 // The stop alert's message when the clipboard's text could never fit in the console.
 constexpr short kPasteTooLongMessage = 8;
+// A larger table is for a file, not the clipboard.
+constexpr std::uint64_t kMaxTableBytes = 64 * 1024 * 1024;
 
 void exportText() {
     ScrapRef scrap = nullptr;
@@ -36,13 +41,30 @@ void pasteText() {
     if (TEFromScrap() == noErr) TEPaste(hTE);
 }
 
+// Beside the picture, the plot's numbers as tab-separated text, which a spreadsheet takes.
+void copyTable() {
+    if (estimatedDataBytes() > kMaxTableBytes) {
+        printToText("The table is too large for the clipboard: File > Export Data... writes it");
+        return;
+    }
+    std::string table = frontPlotTable();
+    if (table.empty()) return;
+    for (char& c : table)
+        if (c == '\n') c = '\r';
+    ScrapRef scrap = nullptr;
+    if (GetCurrentScrap(&scrap) == noErr)
+        PutScrapFlavor(scrap, kScrapFlavorTypeText, kScrapFlavorMaskNone, static_cast<Size>(table.size()), table.data());
+}
+
 } // namespace
 
 void doEdit(short item) {
     WindowRef front = FrontWindow();
     if (!front) return;
     if (isPlot(front)) {
-        if (item == kCut || item == kCopy) copyBitMap();
+        if (item == kCut || item == kCopy) {
+            if (copyBitMap()) copyTable();
+        }
         else if (item == kClear) eraseWindow(front);
         return;
     }
@@ -64,9 +86,9 @@ void doEdit(short item) {
     setVScrollMax();
 }
 
-void copyBitMap() {
+bool copyBitMap() {
     WindowRef window = FrontPlotWindow();
-    if (!window) return;
+    if (!window) return false;
     SetPortWindowPort(window);
     RGBColor savedFore, savedBack;
     GetForeColor(&savedFore);
@@ -82,7 +104,8 @@ void copyBitMap() {
     ClosePicture();
     Handle handle = reinterpret_cast<Handle>(picture);
     HLock(handle);
-    if (!picture || EmptyRect(&(**picture).picFrame)) {
+    const bool copied = picture && !EmptyRect(&(**picture).picFrame);
+    if (!copied) {
         SysBeep(0);
         printToText("Out of memory--couldn't copy the picture");
     } else {
@@ -95,4 +118,5 @@ void copyBitMap() {
     KillPicture(picture);
     RGBForeColor(&savedFore);
     RGBBackColor(&savedBack);
+    return copied;
 }

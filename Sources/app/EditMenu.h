@@ -4,5 +4,6 @@
 #include "Toolbox.h"
 
 void doEdit(short item);
-// Puts a picture of the front-most plot window, framed in black, on the clipboard.
-void copyBitMap();
+// Puts a picture of the front-most plot window, framed in black, on the clipboard; false
+// when there was none or no memory for it.
+bool copyBitMap();

@@ -4,6 +4,7 @@
 #include "Console.h"
 #include "Cursors.h"
 #include "Documents.h"
+#include "FileCommands.h"
 #include "MenuCommands.h"
 #include "PlotData.h"
 #include "PlotInteraction.h"
@@ -153,8 +154,10 @@ OSErr doHasGotRequiredParams(const AppleEvent* event) {
 
 OSErr doQuitAppEvent(const AppleEvent* event, AppleEvent*, long) {
     OSErr err = doHasGotRequiredParams(event);
-    if (err == noErr) ExitToShell();
-    return err;
+    if (err != noErr) return err;
+    // The user kept the changed plots: the event is answered, the program goes on.
+    if (!plotsMayGo()) return noErr;
+    ExitToShell();
 }
 
 void doInstallAEHandlers() {

@@ -4,6 +4,7 @@
 #include "Console.h"
 #include "Cursors.h"
 #include "EditMenu.h"
+#include "FileCommands.h"
 #include "PlotData.h"
 #include "PlotWindows.h"
 #include "Settings.h"
@@ -17,8 +18,8 @@ void setupMenus() {
     DrawMenuBar();
     DisableMenuItem(GetMenuHandle(kEditMenu), 1);
     MenuRef file = GetMenuHandle(kFileMenu);
-    DeleteMenuItem(file, 7);
-    DeleteMenuItem(file, 6);
+    DeleteMenuItem(file, 13);
+    DeleteMenuItem(file, 12);
     DrawMenuBar();
 }
 
@@ -69,6 +70,11 @@ void doFile(int item) {
             if (isPlot(window)) disposePlot(window);
         }
         break;
+    case 6: openCommand(); break;
+    case 7: saveCommand(); break;
+    case 8: saveAsCommand(); break;
+    case 10: exportPictureCommand(); break;
+    case 11: exportDataCommand(); break;
     default: break;
     }
 }

@@ -8,6 +8,7 @@
 #include "PlotWindows.h"
 #include "AppResources.h"
 #include "Toolbox.h"
+#include "tb/AppleEvents.h"
 #include "Utilities.h"
 #include "WindowHelpers.h"
 
@@ -45,6 +46,12 @@ void failCheck(short message) {
 
 } // namespace
 
+namespace {
+std::string gStartDocument;
+} // namespace
+
+void openAtStart(const std::string& utf8Path) { gStartDocument = utf8Path; }
+
 int ilvaronMain() {
     // Number formatting follows the user's locale.
     std::setlocale(LC_ALL, "");
@@ -52,6 +59,8 @@ int ilvaronMain() {
     initializeMac();
     initializeWindows();
     printInfo();
+    // After the start's own windows, as if the desktop had sent it: nothing flushes it now.
+    if (!gStartDocument.empty()) tb::postOpenDocumentEvent(gStartDocument);
     eventLoop();
     return 0;
 }

@@ -25,7 +25,7 @@ p="$work/root$prefix"
 for f in bin/ilvaron bin/ilvaron-script; do
     [ -x "$p/$f" ] || fail "no executable $f"
 done
-for f in share/applications/$id.desktop share/metainfo/$id.metainfo.xml \
+for f in share/applications/$id.desktop share/metainfo/$id.metainfo.xml share/mime/packages/$id.xml \
          share/man/man1/ilvaron.1.gz share/man/man1/ilvaron-script.1.gz; do
     [ -s "$p/$f" ] || fail "missing $f"
 done
@@ -41,6 +41,16 @@ done
 desktop-file-validate "$p/share/applications/$id.desktop" || fail "desktop-file-validate"
 grep -qx 'Categories=Education;Science;Math;' "$p/share/applications/$id.desktop" || fail "categories"
 grep -qx "Icon=$id" "$p/share/applications/$id.desktop" || fail "icon name"
+# A double click on a document opens it: the entry takes a file, the type names the extension.
+grep -qx 'Exec=ilvaron %f' "$p/share/applications/$id.desktop" || fail "the entry takes no file"
+grep -qx 'MimeType=application/x-ilvaron;' "$p/share/applications/$id.desktop" || fail "the entry names no document type"
+grep -q 'glob pattern="\*\.ilvaron"' "$p/share/mime/packages/$id.xml" || fail "the document type has no .ilvaron glob"
+if command -v xmllint >/dev/null 2>&1; then
+    xmllint --noout "$p/share/mime/packages/$id.xml" || fail "the document type is not well-formed XML"
+fi
+# --help and --version need no display.
+env -u DISPLAY -u WAYLAND_DISPLAY "$p/bin/ilvaron" --version | grep -qx 'ilvaron [0-9.]*' || fail "ilvaron --version"
+env -u DISPLAY -u WAYLAND_DISPLAY "$p/bin/ilvaron" --help | grep -q 'FILE.ilvaron' || fail "ilvaron --help"
 appstreamcli validate --no-net "$p/share/metainfo/$id.metainfo.xml" || fail "appstreamcli validate"
 
 if command -v man >/dev/null 2>&1; then
@@ -52,11 +62,15 @@ if command -v man >/dev/null 2>&1; then
     done
 fi
 
-# The installed driver works on its own, away from the build tree.
-printf 'choose 132 2\nsave plot %s\n' "$work/plot.png" |
+# The installed driver works on its own, away from the build tree, with a script and
+# with a document alone.
+printf 'choose 132 2\nsave plot %s\nsave document %s\n' "$work/plot.png" "$work/plot.ilvaron" |
     (cd "$work" && LIBGL_ALWAYS_SOFTWARE=1 "$p/bin/ilvaron-script") >"$work/script.out" 2>&1
 [ "$(tail -n 1 "$work/script.out")" = "exit: 0" ] || { cat "$work/script.out"; fail "installed ilvaron-script"; }
 [ -s "$work/plot.png" ] || fail "installed ilvaron-script wrote no picture"
+(cd "$work" && LIBGL_ALWAYS_SOFTWARE=1 "$p/bin/ilvaron-script" --open plot.ilvaron --save-plot again.png) ||
+    fail "installed ilvaron-script --open"
+cmp -s "$work/plot.png" "$work/again.png" || fail "the document's figure differs from the script's"
 
 # The package: the same files under /usr, and the packages it needs declared.
 (cd "$work" && "$cpack" --config "$build/CPackConfig.cmake" -G DEB -B "$work/package") >"$work/cpack.log" 2>&1 ||
@@ -70,6 +84,7 @@ for need in libsdl2-2.0-0 libegl1 libegl-mesa0 libgl1-mesa-dri libfreetype6 libf
 done
 dpkg-deb -c "$deb" | awk '{print $6}' >"$work/contents"
 for f in ./usr/bin/ilvaron ./usr/bin/ilvaron-script ./usr/share/applications/$id.desktop \
+         ./usr/share/mime/packages/$id.xml \
          ./usr/share/icons/hicolor/48x48/apps/$id.png ./usr/share/man/man1/ilvaron.1.gz; do
     grep -qx "$f" "$work/contents" || fail "the package lacks $f"
 done

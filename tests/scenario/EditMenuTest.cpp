@@ -41,7 +41,7 @@ int countRed(const Image& image, int x0, int y0, int x1, int y1) {
     return n;
 }
 
-TEST(EditMenu, CutAndCopyWithAPlotInFrontPutOnlyItsFramedPicture) {
+TEST(EditMenu, CutAndCopyWithAPlotInFrontPutItsFramedPictureAndItsNumbers) {
     for (int item : {3, 4}) {
         SCOPED_TRACE("Edit item " + std::to_string(item));
         std::string clip = tempFile("clip-" + std::to_string(item) + ".png");
@@ -52,11 +52,15 @@ TEST(EditMenu, CutAndCopyWithAPlotInFrontPutOnlyItsFramedPicture) {
                                        "save clipboard " + clip + "\n"
                                        "shot " + shot + "\n");
         ASSERT_EQ(r.status, 0) << r.errors;
-        // Exactly one flavour: the text that was there is gone.
+        // The picture and the cobweb's table: the text that was there is gone.
         std::vector<std::string> flavours = r.withPrefix("clipboard: ");
-        ASSERT_EQ(flavours.size(), 1u);
+        ASSERT_EQ(flavours.size(), 2u);
         EXPECT_EQ(flavours[0].rfind("PICT ", 0), 0u) << flavours[0];
-        EXPECT_TRUE(r.withPrefix("clipboard-text: ").empty());
+        EXPECT_EQ(flavours[1].rfind("TEXT ", 0), 0u) << flavours[1];
+        std::vector<std::string> text = r.withPrefix("clipboard-text: ");
+        ASSERT_EQ(text.size(), 502u) << "the header and steps 0 to 500";
+        EXPECT_EQ(text[0], "step\tx");
+        EXPECT_EQ(text[1], "0\t0.5");
         EXPECT_EQ(r.withPrefix("clipboard-image: "),
                   std::vector<std::string>{std::to_string(kPlotSide) + " " + std::to_string(kPlotSide)});
 
@@ -102,7 +106,7 @@ TEST(EditMenu, PasteWithAPlotInFrontDoesNothingAndClearErasesUntilTheNextUpdate)
     EXPECT_EQ(between(r, "pasted", "cleared", "console: "), before);
     std::vector<std::string> afterPaste = between(r, "pasted", "cleared", "clipboard: ");
     std::vector<std::string> afterClear = between(r, "cleared", "redrawn", "clipboard: ");
-    ASSERT_EQ(afterPaste.size(), 1u);
+    ASSERT_EQ(afterPaste.size(), 2u);
     EXPECT_EQ(afterPaste[0].rfind("PICT ", 0), 0u);
     EXPECT_EQ(afterClear, afterPaste);
 
@@ -232,7 +236,7 @@ TEST(EditMenu, TheLargestPlotWindowCopiesWhole) {
     ASSERT_EQ(r.status, 0) << r.errors;
     EXPECT_EQ(r.withPrefix("clipboard-image: "), std::vector<std::string>{"4096 4096"});
     std::vector<std::string> flavours = r.withPrefix("clipboard: ");
-    ASSERT_EQ(flavours.size(), 1u);
+    ASSERT_EQ(flavours.size(), 2u);
     EXPECT_GT(std::stoll(flavours[0].substr(5)), 4096LL * 4096 * 4);
     Image picture;
     ASSERT_TRUE(readPng(clip, picture));

@@ -78,4 +78,34 @@ TEST(Examples, EveryScriptMakesItsPictures) {
     std::system(("rm -rf '" + dir + "'").c_str());
 }
 
+// The examples' Makefile makes each document's figure with no script: the same picture as
+// the document opened by the driver.
+TEST(Examples, TheMakefileMakesEachDocumentsFigure) {
+    char name[] = "/tmp/ilvaron-example-docs-XXXXXX";
+    ASSERT_NE(mkdtemp(name), nullptr);
+    const std::string dir = name;
+    fs::copy(ILVARON_EXAMPLES, dir, fs::copy_options::recursive | fs::copy_options::overwrite_existing);
+    const std::string make = "make -s -C '" + dir + "' figures ILVARON_SCRIPT='" + ILVARON_SCRIPT + "' >'" + dir +
+                             "/make.log' 2>&1";
+    ASSERT_EQ(std::system(make.c_str()), 0) << "see " << dir << "/make.log";
+    int documents = 0;
+    for (const fs::directory_entry& e : fs::directory_iterator(dir)) {
+        if (e.path().extension() != ".ilvaron") continue;
+        ++documents;
+        fs::path png = e.path();
+        png.replace_extension(".png");
+        const std::string opened = dir + "/opened.png";
+        ScenarioResult r = runScenario("open " + e.path().string() + "\nsave plot " + opened + "\n");
+        ASSERT_EQ(r.status, 0) << r.errors;
+        Image made, byDriver;
+        ASSERT_TRUE(readPng(png.string(), made)) << png;
+        ASSERT_TRUE(readPng(opened, byDriver));
+        ASSERT_EQ(made.width, byDriver.width);
+        ASSERT_EQ(made.height, byDriver.height);
+        EXPECT_EQ(differingPixels(made, byDriver, 0, 0, made.width, made.height), 0) << png;
+    }
+    EXPECT_GE(documents, 1);
+    fs::remove_all(dir);
+}
+
 } // namespace

@@ -137,3 +137,12 @@ GDHandle GetMainDevice();
 // The screen minus the menu bar.
 OSStatus GetAvailableWindowPositioningBounds(GDHandle device, Rect* bounds);
 short GetMBarHeight();
+
+#include <cstdint>
+#include <vector>
+
+namespace tb {
+// The window's content as it stands, GL drawing included, as a PNG file's bytes; empty
+// when there is nothing to encode.
+std::vector<std::uint8_t> contentPng(WindowRef window);
+} // namespace tb
