@@ -3,9 +3,11 @@
 set -e
 PKGS="build-essential cmake pkg-config libsdl2-dev libegl-dev libopengl-dev libglu1-mesa-dev \
 libgl1-mesa-dri libfreetype-dev libfontconfig-dev fonts-dejavu-core libpng-dev libgtest-dev \
-libx11-dev locales"
+libx11-dev libasmjit-dev libtomlplusplus-dev locales"
 # The live tests and the checks of the install tree.
 if [ "$1" = "--live" ]; then PKGS="$PKGS xvfb xdotool imagemagick xclip desktop-file-utils appstream"; fi
+# The fuzzers: clang with its libFuzzer and sanitizer runtimes.
+if [ "$1" = "--fuzz" ]; then PKGS="$PKGS clang libclang-rt-dev"; fi
 missing=""
 for p in $PKGS; do
     if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed"; then

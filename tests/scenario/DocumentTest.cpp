@@ -262,4 +262,25 @@ TEST(Documents, AFailedSaveSaysWhyAndLeavesNoFile) {
     EXPECT_EQ(left, 0u) << "no temporary file left behind";
 }
 
+// A bifurcation diagram of 50,000 iterations is two gigabytes of table: the export asks
+// first, and Command-period held while it runs leaves no file behind, not even a part.
+TEST(Documents, AHugeExportAsksFirstAndCommandPeriodLeavesNoFile) {
+    Folder dir;
+    // The save dialog starts in the home folder: this test's own.
+    setenv("HOME", (dir / "").c_str(), 1);
+    unsetenv("XDG_DOCUMENTS_DIR");
+    unsetenv("XDG_CONFIG_HOME");
+    const std::string make = "choose 132 2\nchoose 133 3\ntype 50000\nkey return\nchoose 129 11\ntype big\nkey return\n";
+    ScenarioResult asked = runScenario(make + "print dialog\nkey escape\n");
+    // The alert's Export button, where the alert is centred on the 1280x1024 screen.
+    ScenarioResult stopped = runScenario(make + "hold cmd period\nclick 800 422\nrelease cmd period\n");
+    unsetenv("HOME");
+    ASSERT_EQ(asked.status, 0) << asked.errors;
+    ASSERT_EQ(stopped.status, 0) << stopped.errors;
+    EXPECT_TRUE(asked.dialogSays("The table will be about 2090 MB. Export it?"));
+    std::vector<std::string> left;
+    for (const auto& e : fs::directory_iterator(dir / "")) left.push_back(e.path().filename().string());
+    EXPECT_TRUE(left.empty()) << left.front();
+}
+
 } // namespace
