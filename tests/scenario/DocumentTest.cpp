@@ -283,4 +283,22 @@ TEST(Documents, AHugeExportAsksFirstAndCommandPeriodLeavesNoFile) {
     EXPECT_TRUE(left.empty()) << left.front();
 }
 
+// Export Picture... writes the very picture the driver's save plot writes.
+TEST(Documents, ExportPictureWritesThePlotsPixels) {
+    Folder dir;
+    setenv("HOME", (dir / "").c_str(), 1);
+    unsetenv("XDG_DOCUMENTS_DIR");
+    unsetenv("XDG_CONFIG_HOME");
+    ScenarioResult r = runScenario("choose 131 7\nchoose 132 4\nchoose 129 10\ntype exported\nkey return\nsave plot " +
+                                   dir / "saved.png" + "\n");
+    unsetenv("HOME");
+    ASSERT_EQ(r.status, 0) << r.errors;
+    Image exported, saved;
+    ASSERT_TRUE(readPng(dir / "exported.png", exported));
+    ASSERT_TRUE(readPng(dir / "saved.png", saved));
+    ASSERT_EQ(exported.width, saved.width);
+    ASSERT_EQ(exported.height, saved.height);
+    EXPECT_EQ(differingPixels(exported, saved, 0, 0, saved.width, saved.height), 0);
+}
+
 } // namespace
