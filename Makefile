@@ -2,6 +2,8 @@
 BUILD      ?= build
 ASAN_BUILD ?= build-asan
 RELEASE_BUILD ?= build-release
+FUZZ_BUILD ?= build-fuzz
+FUZZ_SECONDS ?= 60
 JOBS       ?= $(shell nproc 2>/dev/null || echo 2)
 CMAKE_ARGS ?=
 PREFIX     ?= /usr/local
@@ -11,7 +13,7 @@ PREFIX     ?= /usr/local
 WERROR     ?=
 WERROR_ARG  = $(if $(WERROR),-DILVARON_WERROR=$(WERROR))
 
-.PHONY: run test deps build build-asan build-release install package unit clean
+.PHONY: run test deps build build-asan build-release install package unit clean fuzz
 
 deps:
 	@sh scripts/install-deps.sh --live
@@ -57,6 +59,18 @@ test: build build-asan build-release
 		LSAN_OPTIONS=suppressions=$(CURDIR)/tests/lsan.supp:print_suppressions=0 \
 		UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 \
 		ctest --output-on-failure -j $(JOBS)
+
+# The fuzzers under libFuzzer (clang, with AddressSanitizer and UndefinedBehaviorSanitizer),
+# each for FUZZ_SECONDS in turn; a crash stops the run and leaves its input in
+# $(FUZZ_BUILD)/fuzz-crashes. The libraries get coverage instrumentation too.
+fuzz:
+	@sh scripts/install-deps.sh --fuzz
+	CC=clang CXX=clang++ cmake -S . -B $(FUZZ_BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+		-DILVARON_FUZZ=ON -DILVARON_SANITIZE=ON \
+		-DCMAKE_C_FLAGS=-fsanitize=fuzzer-no-link -DCMAKE_CXX_FLAGS=-fsanitize=fuzzer-no-link \
+		$(CMAKE_ARGS)
+	cmake --build $(FUZZ_BUILD) -j $(JOBS) --target formula_fuzz number_fuzz format_fuzz
+	sh fuzz/run-fuzzers.sh $(FUZZ_BUILD) $(FUZZ_SECONDS)
 
 clean:
 	rm -rf $(BUILD) $(ASAN_BUILD) $(RELEASE_BUILD)
