@@ -33,12 +33,14 @@ const Item kPlot[] = {
     {"Exit Time", 'T', true},       {"-", 0, false},
     {"Show Axes", 'A', true},       {"Show Unit Square", 'U', true},
     {"Show Critical Point", 'K', true}, {"Show Scale", 'G', true},
+    {"-", 0, false},                {"Lyapunov Plane", 0, true},
 };
 
 const Item kParam[] = {
     {"Parameters \xB5 and n...", 'P', true}, {"Erase Transients", 'E', true},
     {"Number of Iterations...", 'I', true},  {"Reset Time", '0', true},
     {"Initial Condition...", 'J', true},    {"Parameter Increment...", 0, true},
+    {"-", 0, false},                         {"Forcing Sequence...", 0, true},
 };
 
 const Item kWindow[] = {

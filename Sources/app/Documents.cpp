@@ -77,6 +77,10 @@ DataTable tableOf(PlotData& plot) {
     double f[4];
     plot.getCoordinates(&f[0], &f[1], &f[2], &f[3]);
     t.xStart = r.left / t.xScale + f[0];
+    t.nRows = r.bottom - r.top;
+    t.yScale = plot.verticalScale();
+    t.yStart = f[2];
+    t.sequence = plot.sequence();
     std::memcpy(t.frame, f, sizeof f);
     t.title = titleOf(plot);
     return t;

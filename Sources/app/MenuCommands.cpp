@@ -5,11 +5,15 @@
 #include "Cursors.h"
 #include "EditMenu.h"
 #include "FileCommands.h"
+#include "LyapunovPlane.h"
 #include "PlotData.h"
 #include "PlotWindows.h"
 #include "Settings.h"
 #include "WindowHelpers.h"
+#include "Utilities.h"
 #include "setValues.h"
+
+#include <string>
 
 void setupMenus() {
     Handle bar = GetNewMBar(128);
@@ -30,6 +34,7 @@ void updateMenus() {
     for (short i = 1; i <= 7; ++i) CheckMenuItem(mapMenu, i, false);
     CheckMenuItem(mapMenu, kFormulaItem, false);
     for (short i = 1; i <= 5; ++i) CheckMenuItem(plotMenu, i, false);
+    CheckMenuItem(plotMenu, lyapunovPlanePlot, false);
     if (!plot) return;
     CheckMenuItem(plotMenu, plot->getPlotType(), true);
     for (plotEnum v : {showAxes, showBox, showCritical, showScale})
@@ -88,6 +93,23 @@ void doMap(int item) {
     if (PlotData* plot = GetPlotData()) plot->setMap(item);
 }
 
+void chooseForcingSequence(PlotData& plot) {
+    Str255 title, text;
+    CopyCStringToPascal("Input a sequence of A and B", title);
+    CopyCStringToPascal(plot.sequence().c_str(), text);
+    // A wrong sequence brings the dialog back with what was typed.
+    while (GetParams(title, "Sequence %s", text) == 1) {
+        std::string sequence;
+        if (analysis::parseForcingSequence(std::string(reinterpret_cast<const char*>(text + 1), text[0]), sequence)) {
+            plot.setSequence(sequence);
+            return;
+        }
+        Str255 message;
+        CopyCStringToPascal("A forcing sequence is 1 to 64 letters A or B, such as AB or AABAB.", message);
+        AdviseText(message);
+    }
+}
+
 void doParam(int item) {
     PlotData* plot = GetPlotData();
     if (!plot) return;
@@ -114,6 +136,7 @@ void doParam(int item) {
         CopyCStringToPascal("Choose Parameter Increment", title);
         GetParams(title, "dx=%lf", &gDelta);
         break;
+    case 8: chooseForcingSequence(*plot); break;
     default: break;
     }
 }

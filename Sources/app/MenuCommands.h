@@ -22,4 +22,7 @@ void doMap(int item);
 // Map 9: the front plot's map typed as a formula, through the parameter dialog.
 void chooseFormula();
 void doParam(int item);
+class PlotData;
+// Parameter 8: the Lyapunov plane's forcing sequence, through the parameter dialog.
+void chooseForcingSequence(PlotData& plot);
 void doWindow(int item);

@@ -1,6 +1,7 @@
 #include "DataExport.h"
 
 #include "Analysis.h"
+#include "LyapunovPlane.h"
 #include "ParallelColumns.h"
 
 #include <charconv>
@@ -60,6 +61,7 @@ std::uint64_t estimatedTableBytes(const DataTable& t) {
     case 1: return (time + 1) * 28;
     case 2: return columns * time * 44;
     case 3: return columns * 50;
+    case 12: return columns * static_cast<std::uint64_t>(t.nRows > 0 ? t.nRows : 0) * 66;
     default: return columns * 44;
     }
 }
@@ -153,6 +155,28 @@ bool writeDataTable(const DataTable& t, std::ostream& out, char sep, const std::
                     rows << static_cast<long>(v);
                 rows.end();
                 return whole = !cancelled() && !!out;
+            },
+            [&] { return whole = !cancelled(); });
+        if (!whole) return false;
+        break;
+    }
+    case 12: {
+        static const char* const names[] = {"a", "b", "lambda"};
+        header(out, sep, names, 3);
+        const int width = t.nPixels > 0 ? t.nPixels : 0, height = t.nRows > 0 ? t.nRows : 0;
+        const auto count = static_cast<long>(width) * height;
+        if (count > 0x7fffffffL) return false;
+        bool whole = true;
+        // Row by row from the bottom, each from the left.
+        forEachColumn(
+            m, static_cast<int>(count), false,
+            [&](Map& own, int k) {
+                return analysis::planeExponent(own, columnMu(k % width), (k / width) / t.yScale + t.yStart, t.sequence);
+            },
+            [&](int k, double lambda) {
+                rows << columnMu(k % width) << (k / width) / t.yScale + t.yStart << lambda;
+                rows.end();
+                return whole = !stop() && !!out;
             },
             [&] { return whole = !cancelled(); });
         if (!whole) return false;

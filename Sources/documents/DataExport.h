@@ -11,10 +11,15 @@
 
 struct DataTable {
     Map* map = nullptr;  // the plot's map; its mu and n come back as they were
-    int kind = 1;        // the Plot menu's item, 1 to 5
+    int kind = 1;        // the Plot menu's item, 1 to 5 or 12
     double xStart = 0;   // pixel column i samples xStart + i / xScale
     double xScale = 1;
     int nPixels = 0;
+    // The Lyapunov plane's rows: row j from the bottom samples yStart + j / yScale.
+    double yStart = 0;
+    double yScale = 1;
+    int nRows = 0;
+    std::string sequence;
     std::string title;   // UTF-8, for the comment lines
     double frame[4] = {0, 0, 0, 0};
 };

@@ -1,6 +1,7 @@
 #include "DocumentFormat.h"
 
 #include "Formula.h"
+#include "LyapunovPlane.h"
 
 #include "Text/MacRoman.h"
 
@@ -78,6 +79,7 @@ std::string writeDocument(const std::vector<PlotState>& plots) {
         if (p.initial) line(out, "initial", number(*p.initial));
         if (p.increment) line(out, "increment", number(*p.increment));
         if (p.kind && kindKeyword(*p.kind)) line(out, "kind", quoted(kindKeyword(*p.kind)));
+        if (p.sequence) line(out, "sequence", quoted(*p.sequence));
         if (p.frame) line(out, "frame", list(*p.frame));
         if (p.show) {
             std::string shows = "[";
@@ -148,9 +150,16 @@ public:
                 std::string kind;
                 ok = text(node, key, kind);
                 if (ok && kindFromKeyword(kind) == 0)
-                    return fail("unknown kind \"" + kind + "\": use cobweb, bifurcation, density, lyapunov or exit-time",
+                    return fail("unknown kind \"" + kind +
+                                    "\": use cobweb, bifurcation, density, lyapunov, exit-time or lyapunov-plane",
                                 at);
                 if (ok) p.kind = kindFromKeyword(kind);
+            } else if (key == "sequence") {
+                std::string typed, sequence;
+                ok = text(node, key, typed);
+                if (ok && !analysis::parseForcingSequence(typed, sequence))
+                    return fail("sequence must be 1 to 64 letters A or B", at);
+                if (ok) p.sequence = sequence;
             } else if (key == "frame") {
                 ok = frame(node, p);
             } else if (key == "show") {

@@ -46,6 +46,7 @@ PlotState capturePlot(PlotData& plot) {
     s.iterations = m.time;
     s.initial = m.initial;
     s.kind = plot.getPlotType();
+    s.sequence = plot.sequence();
     std::array<double, 4> f;
     plot.getCoordinates(&f[0], &f[1], &f[2], &f[3]);
     s.frame = f;
@@ -95,6 +96,7 @@ PlotData* makePlot(const PlotState& s) {
     if (s.color)
         for (int i = 0; i < 3; ++i) m.color[i] = static_cast<float>((*s.color)[i]);
     m.setTime(s.iterations.value_or(m.time));
+    if (s.sequence) plot->setSequence(*s.sequence);
     if (s.kind && *s.kind != cobwebPlot) plot->toggleShow(static_cast<plotEnum>(*s.kind));
     if (s.show)
         for (int item : kShowItems) {

@@ -29,11 +29,16 @@ int mapFromKeyword(const std::string& word) {
     return indexOf(kMaps, word) + 1;
 }
 
+// The Lyapunov plane is Plot menu item 12, after the toggles.
+constexpr int kPlaneKind = 12;
+const char* const kPlane = "lyapunov-plane";
+
 const char* kindKeyword(int kind) {
+    if (kind == kPlaneKind) return kPlane;
     return kind >= 1 && kind <= static_cast<int>(std::size(kKinds)) ? kKinds[kind - 1] : nullptr;
 }
 
-int kindFromKeyword(const std::string& word) { return indexOf(kKinds, word) + 1; }
+int kindFromKeyword(const std::string& word) { return word == kPlane ? kPlaneKind : indexOf(kKinds, word) + 1; }
 
 const char* showKeyword(int item) {
     return item >= 7 && item < 7 + static_cast<int>(std::size(kShows)) ? kShows[item - 7] : nullptr;

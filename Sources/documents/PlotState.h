@@ -14,7 +14,8 @@ struct PlotState {
     std::optional<std::array<double, 2>> xRange, muRange;
     std::optional<double> mu, omega, initial, increment;
     std::optional<std::int32_t> n, iterations;
-    std::optional<int> kind;   // the Plot menu's item, 1 to 5
+    std::optional<int> kind;   // the Plot menu's item, 1 to 5 or 12
+    std::optional<std::string> sequence;  // the Lyapunov plane's forcing sequence
     std::optional<std::array<double, 4>> frame;  // left, right, bottom, top
     std::optional<int> show;   // bit k: the toggle of Plot menu item 7 + k
     std::optional<std::array<double, 3>> color, background;

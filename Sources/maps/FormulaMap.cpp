@@ -98,3 +98,21 @@ double formula::xCrit() {
     double sb = slope(bestB);
     return std::fabs(sa) <= std::fabs(sb) ? bestA : bestB;
 }
+
+double formula::forcedSteps(double x, const double* cycle, int period, int& phase, std::int32_t count, double* sum) {
+    double s = 0, value = 0, slope = 0;
+    for (std::int32_t k = count; k > 0; --k) {
+        const double m = cycle[phase];
+        if (++phase == period) phase = 0;
+        if (sum) {
+            program_.valueAndSlope(x, m, value, slope);
+            s += std::log(std::fabs(slope));
+            x = value;
+        } else {
+            x = program_.value(x, m);
+        }
+        if ((k & columnWork::kLookEvery) == 0 && columnWork::abandoned()) break;
+    }
+    if (sum) *sum += s;
+    return x;
+}

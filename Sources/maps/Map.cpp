@@ -21,3 +21,10 @@ double Map::df(double x) {
 double Map::xCrit() { return 0.5; }
 
 Map* Map::clone() const { return new Map(*this); }
+
+double Map::forcedSteps(double x, const double*, int period, int& phase, std::int32_t count, double* sum) {
+    // The identity: every point stays, every slope is 1.
+    if (count > 0 && period > 0) phase = static_cast<int>((phase + count % period) % period);
+    (void)sum;
+    return x;
+}

@@ -58,6 +58,11 @@ public:
     virtual double xCrit();
     // A copy of the map with its class, for work on other threads.
     virtual Map* clone() const;
+    // count steps of the base map whose mu cycles through cycle[0..period): step k takes
+    // cycle[phase], and phase moves on by one each step. With sum, log|f'(x)| at each
+    // step's start point and mu is added to it. Returns the last point.
+    virtual double forcedSteps(double x, const double* cycle, int period, int& phase, std::int32_t count,
+                               double* sum);
 
     // Orbit state and parameter commands; each keeps current = F^time(initial). Those
     // that answer a bool give false when Command-period stopped the orbit's recomputation:
@@ -84,6 +89,8 @@ protected:
 
 class logistic : public Map {
 public:
+    double forcedSteps(double x, const double* cycle, int period, int& phase, std::int32_t count,
+                       double* sum) override;
     Map* clone() const override { return new logistic(*this); }
     logistic();
     double f(double x) override;
@@ -92,6 +99,8 @@ public:
 
 class cosine : public Map {
 public:
+    double forcedSteps(double x, const double* cycle, int period, int& phase, std::int32_t count,
+                       double* sum) override;
     Map* clone() const override { return new cosine(*this); }
     cosine();
     double f(double x) override;
@@ -101,6 +110,8 @@ public:
 
 class cubic : public Map {
 public:
+    double forcedSteps(double x, const double* cycle, int period, int& phase, std::int32_t count,
+                       double* sum) override;
     Map* clone() const override { return new cubic(*this); }
     cubic();
     double f(double x) override;
@@ -110,6 +121,8 @@ public:
 
 class exponential : public Map {
 public:
+    double forcedSteps(double x, const double* cycle, int period, int& phase, std::int32_t count,
+                       double* sum) override;
     Map* clone() const override { return new exponential(*this); }
     exponential();
     double f(double x) override;
@@ -119,6 +132,8 @@ public:
 
 class tangent : public Map {
 public:
+    double forcedSteps(double x, const double* cycle, int period, int& phase, std::int32_t count,
+                       double* sum) override;
     Map* clone() const override { return new tangent(*this); }
     tangent();
     double f(double x) override;
@@ -128,6 +143,8 @@ public:
 
 class tent : public Map {
 public:
+    double forcedSteps(double x, const double* cycle, int period, int& phase, std::int32_t count,
+                       double* sum) override;
     Map* clone() const override { return new tent(*this); }
     tent();
     double f(double x) override;
@@ -136,6 +153,8 @@ public:
 
 class circle : public Map {
 public:
+    double forcedSteps(double x, const double* cycle, int period, int& phase, std::int32_t count,
+                       double* sum) override;
     Map* clone() const override { return new circle(*this); }
     double omega;
     double twoPi;
@@ -157,6 +176,8 @@ public:
 // A map the user typed: its formula compiled once, its slope exact.
 class formula : public Map {
 public:
+    double forcedSteps(double x, const double* cycle, int period, int& phase, std::int32_t count,
+                       double* sum) override;
     Map* clone() const override { return new formula(*this); }
     // The text is MacRoman as typed; the program is its compiled form.
     formula(const std::string& text, expression::Program program, double xLo, double xHi, double muLo,

@@ -31,6 +31,22 @@ double meanOfTerms(std::int32_t count, double x, Base base, Term term) {
     return sum / static_cast<double>(count);
 }
 
+// The forced steps of a base map given as base(x, mu) and its log-slope as term(x, mu).
+template <typename Base, typename Term>
+double forced(double x, const double* cycle, int period, int& phase, std::int32_t count, double* sum, Base base,
+              Term term) {
+    double s = 0;
+    for (std::int32_t k = count; k > 0; --k) {
+        const double mu = cycle[phase];
+        if (++phase == period) phase = 0;
+        if (sum) s += term(x, mu);
+        x = base(x, mu);
+        if ((k & columnWork::kLookEvery) == 0 && columnWork::abandoned()) break;
+    }
+    if (sum) *sum += s;
+    return x;
+}
+
 void setName(char (&name)[60], const char* text) {
     std::strncpy(name, text, sizeof name - 1);
     name[sizeof name - 1] = '\0';
@@ -191,6 +207,53 @@ double circle::df(double x) {
     return meanOfTerms(
         n, x, [this](double x) { return step(x); },
         [this](double x) { return std::log(std::fabs(1 + mu * std::cos(twoPi * x))); });
+}
+
+double logistic::forcedSteps(double x, const double* cycle, int period, int& phase, std::int32_t count, double* sum) {
+    return forced(
+        x, cycle, period, phase, count, sum, [](double x, double mu) { return (mu * x) * (1 - x); },
+        [](double x, double mu) { return std::log(std::fabs(mu * (1 + (-2) * x))); });
+}
+
+double cosine::forcedSteps(double x, const double* cycle, int period, int& phase, std::int32_t count, double* sum) {
+    return forced(
+        x, cycle, period, phase, count, sum, [](double x, double mu) { return mu * std::cos(x); },
+        [](double x, double mu) { return std::log(std::fabs(mu * std::sin(x))); });
+}
+
+double cubic::forcedSteps(double x, const double* cycle, int period, int& phase, std::int32_t count, double* sum) {
+    return forced(
+        x, cycle, period, phase, count, sum, [](double x, double mu) { return x * (mu - x * x); },
+        [](double x, double mu) { return std::log(std::fabs(mu + ((-3) * x) * x)); });
+}
+
+double exponential::forcedSteps(double x, const double* cycle, int period, int& phase, std::int32_t count, double* sum) {
+    return forced(
+        x, cycle, period, phase, count, sum, [](double x, double mu) { return x * std::exp(-mu * (1 - x)); },
+        [](double x, double mu) { return std::log(std::fabs(mu * x + 1)) - mu * (1 - x); });
+}
+
+double tangent::forcedSteps(double x, const double* cycle, int period, int& phase, std::int32_t count, double* sum) {
+    return forced(
+        x, cycle, period, phase, count, sum, [](double x, double mu) { return mu * std::tan(x); },
+        [](double x, double mu) { return std::log(std::fabs(mu / (std::cos(x) * std::cos(x)))); });
+}
+
+double tent::forcedSteps(double x, const double* cycle, int period, int& phase, std::int32_t count, double* sum) {
+    return forced(
+        x, cycle, period, phase, count, sum, [](double x, double mu) { return x < 0.5 ? mu * x : mu * (1 - x); },
+        [](double, double mu) { return std::log(mu); });
+}
+
+double circle::forcedSteps(double x, const double* cycle, int period, int& phase, std::int32_t count, double* sum) {
+    const double w = omega, tp = twoPi;
+    return forced(
+        x, cycle, period, phase, count, sum,
+        [w, tp](double x, double mu) {
+            double y = x + (w + mu * std::sin(tp * x) / tp);
+            return y - std::floor(y);
+        },
+        [tp](double x, double mu) { return std::log(std::fabs(1 + mu * std::cos(tp * x))); });
 }
 
 Map* newMap(int number) {

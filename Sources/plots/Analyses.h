@@ -5,6 +5,8 @@
 #include "Map.h"
 #include "Toolbox.h"
 
+#include <string>
+
 // The cobweb plot's layers: the orbit, the graph of f^n and the critical line.
 void cobweb(Map& map, WindowRef window);
 void drawF(Map& map, WindowRef window, double xStart, double xScale, int nPixels);
@@ -16,3 +18,7 @@ void bifurcation(Map& map, WindowRef window, double xStart, double xScale, int n
 void lyapunov(Map& map, WindowRef window, double xStart, double xScale, int nPixels);
 void density(Map& map, WindowRef window, double xStart, double xScale, int nPixels);
 void exitTime(Map& map, WindowRef window, double xStart, double xScale, int nPixels);
+// The Lyapunov exponent of the forced map over the plane of A (across) and B (up), pixel
+// row j from the bottom at B = yStart + j / yScale; coarse blocks first, then finer.
+void lyapunovPlane(Map& map, WindowRef window, const std::string& sequence, double xStart, double xScale,
+                   int nRows, double yStart, double yScale);

@@ -1,6 +1,7 @@
 #include "PlotData.h"
 
 #include "Colors.h"
+#include "LyapunovPlane.h"
 #include "Console.h"
 #include "Utilities.h"
 #include "WindowHelpers.h"
@@ -100,6 +101,12 @@ void PlotData::setStdScale() {
     case densityPlot: setCoordinates(m.xMin, m.xMax, 0, 100); break;
     case lyapunovPlot: setCoordinates(m.muMin, m.muMax, -5, 1); break;
     case exitTimePlot: setCoordinates(m.xMin, m.xMax, 0, 100); break;
+    case lyapunovPlanePlot:
+        if (analysis::planeOfOmega(m))
+            setCoordinates(m.muMin, m.muMax, 0, 1);
+        else
+            setCoordinates(m.muMin, m.muMax, m.muMin, m.muMax);
+        break;
     default: break;
     }
 }
@@ -121,8 +128,14 @@ void PlotData::setMap(int n) {
     setTitle();
 }
 
+void PlotData::setSequence(const std::string& s) {
+    sequence_ = s;
+    setTitle();
+    requestUpdate(plotWindow);
+}
+
 void PlotData::toggleShow(plotEnum v) {
-    if (v <= 5) {
+    if (isPlotKind(v)) {
         plotType = v;
         setStdScale();
         setTitle();
@@ -174,6 +187,21 @@ void PlotData::setTitle() {
                       m.mu, n, xmin, xmax);
         xLabel = 'x';
         yLabel = 't';
+        break;
+    case lyapunovPlanePlot:
+        if (analysis::planeOfOmega(m)) {
+            std::snprintf(title, sizeof title, "%s Lyapunov Plane, \xB5= (%lf,%lf) \xBD= (%lf,%lf)", m.name, xmin,
+                          xmax, ymin, ymax);
+            xLabel = 'm';
+            xLabelFont = kSymbolFont;
+            yLabel = 'W';
+            yLabelFont = kSymbolFont;
+        } else {
+            std::snprintf(title, sizeof title, "%s Lyapunov Plane %s, A= (%lf,%lf) B= (%lf,%lf)", m.name,
+                          sequence_.c_str(), xmin, xmax, ymin, ymax);
+            xLabel = 'A';
+            yLabel = 'B';
+        }
         break;
     default:
         title[0] = '\0';

@@ -6,6 +6,8 @@
 #include "Map.h"
 #include "Toolbox.h"
 
+#include <string>
+
 enum plotEnum : unsigned char {
     cobwebPlot = 1,
     bifurcationPlot = 2,
@@ -16,7 +18,11 @@ enum plotEnum : unsigned char {
     showBox = 8,
     showCritical = 9,
     showScale = 10,
+    lyapunovPlanePlot = 12,
 };
+
+// Plot kinds are Plot menu items 1 to 5 and 12; the items between are toggles.
+inline bool isPlotKind(int item) { return (item >= cobwebPlot && item <= exitTimePlot) || item == lyapunovPlanePlot; }
 
 class PlotData {
 public:
@@ -47,6 +53,9 @@ public:
     Map* map() { return theMap; }
     int mapNumber() { return mapNum; }
     plotEnum getPlotType() { return plotType; }
+    // The Lyapunov plane's forcing sequence: letters A and B, "AB" for a new plot.
+    const std::string& sequence() const { return sequence_; }
+    void setSequence(const std::string& s);
 
     // Drawing, in the plot's context.
     void draw(Rect r);
@@ -84,6 +93,7 @@ private:
     std::int32_t mapNum;
     plotEnum plotType;
     std::int32_t showFlags;
+    std::string sequence_ = "AB";
 };
 
 PlotData* GetPlotData(WindowRef window);

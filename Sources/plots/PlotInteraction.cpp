@@ -2,12 +2,14 @@
 
 #include "Colors.h"
 #include "Console.h"
+#include "LyapunovPlane.h"
 #include "PlotData.h"
 #include "Utilities.h"
 #include "WindowHelpers.h"
 
 #include <cmath>
 #include <cstdlib>
+#include <memory>
 #include <utility>
 
 void getInitialPoint(Point where) {
@@ -18,6 +20,16 @@ void getInitialPoint(Point where) {
     vect p = plot->physicalCoordinates(where);
     // The frame keeps every window point finite; a point that is not would lose the orbit.
     if (!std::isfinite(p.x) || !std::isfinite(p.y)) return;
+    if (plot->getPlotType() == lyapunovPlanePlot) {
+        // The exponent at the clicked point, on a copy: the plot's own map keeps its mu.
+        std::unique_ptr<Map> own(plot->map()->clone());
+        const double lambda = analysis::planeExponent(*own, p.x, p.y, plot->sequence());
+        if (analysis::planeOfOmega(*own))
+            printToText("\xB5 = %.13lg, \xBD = %.13lg, lambda = %.13lg", p.x, p.y, lambda);
+        else
+            printToText("A = %.13lg, B = %.13lg, lambda = %.13lg", p.x, p.y, lambda);
+        return;
+    }
     printToText("(x,y) = %.13lg,%.13lg", p.x, p.y);
     // Stopped with Command-period, the orbit and its picture stay as they were.
     if (plot->getPlotType() == cobwebPlot && plot->map()->setInitial(p.x)) requestUpdate(plot->window());

@@ -33,6 +33,9 @@ void PlotData::draw(Rect r) {
     case densityPlot: density(*theMap, plotWindow, xStart, xScale, nPixels); break;
     case lyapunovPlot: lyapunov(*theMap, plotWindow, xStart, xScale, nPixels); break;
     case exitTimePlot: exitTime(*theMap, plotWindow, xStart, xScale, nPixels); break;
+    case lyapunovPlanePlot:
+        lyapunovPlane(*theMap, plotWindow, sequence_, xStart, xScale, r.bottom - r.top, ymin, yScale);
+        break;
     default: break;
     }
     if (getShow(showAxes)) plotAxes();

@@ -30,7 +30,7 @@ enum FrameKind { standard = 0, zoomed = 1, wide = 2 };
 
 struct Case {
     int map;      // 1 to 7, or 9 for the logistic map typed as a formula
-    int kind;     // plot kind 1 to 5
+    int kind;     // plot kind 1 to 5, or 12 for the Lyapunov plane
     int n;
     long time;
     int frame;    // FrameKind
@@ -58,6 +58,9 @@ std::vector<Case> cases(int map) {
         all.push_back({map, kind, 1, 500, wide, true, false});
         all.push_back({map, kind, 3, 500, standard, false, true});
     }
+    // The plane computes every pixel: a short orbit keeps it quick under the sanitizers.
+    all.push_back({map, 12, 1, 50, standard, false, false});
+    all.push_back({map, 12, 1, 50, zoomed, true, false});
     return all;
 }
 

@@ -1,0 +1,98 @@
+// The Lyapunov plane, drawn coarse to fine: one value for each 8x8 block first, then the
+// pixels the coarser passes left out, so the picture shows at once and no pixel is
+// computed twice. Every pixel's value depends on that pixel alone, so the picture is the
+// same whatever the passes, the order and the number of cores.
+#include "Analyses.h"
+
+#include "Colors.h"
+#include "LyapunovPlane.h"
+#include "ParallelColumns.h"
+#include "PlotData.h"
+#include "WindowHelpers.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <vector>
+
+namespace {
+
+constexpr int kCoarsest = 8;
+
+// Asked every few milliseconds while a pixel is awaited: the keys are read each time.
+bool notCancelledWhileWaiting() {
+    restartCancelPoll();
+    return !userCancel();
+}
+
+// The window's picture, bottom row first, as GL takes it.
+class PlaneImage {
+public:
+    PlaneImage(int width, int height) : width_(width), height_(height) {
+        float clear[4];
+        glGetFloatv(GL_COLOR_CLEAR_VALUE, clear);
+        const std::uint8_t c[4] = {byte(clear[0]), byte(clear[1]), byte(clear[2]), 255};
+        rgba_.resize(static_cast<std::size_t>(width) * height * 4);
+        for (std::size_t i = 0; i < rgba_.size(); i += 4) std::copy(c, c + 4, &rgba_[i]);
+    }
+    void fill(int i, int j, int size, double lambda) {
+        float rgb[3];
+        analysis::planeColour(lambda, rgb);
+        const std::uint8_t c[4] = {byte(rgb[0]), byte(rgb[1]), byte(rgb[2]), 255};
+        const int right = std::min(i + size, width_), top = std::min(j + size, height_);
+        for (int y = j; y < top; ++y)
+            for (int x = i; x < right; ++x) std::copy(c, c + 4, &rgba_[(static_cast<std::size_t>(y) * width_ + x) * 4]);
+    }
+    void draw() const {
+        if (width_ <= 0 || height_ <= 0) return;
+        GLint alignment = 4;
+        glGetIntegerv(GL_UNPACK_ALIGNMENT, &alignment);
+        glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+        // Half a pixel inside the lower left corner, as the dot bitmaps are placed.
+        glRasterPos2d(0.5, height_ - 0.5);
+        glDrawPixels(width_, height_, GL_RGBA, GL_UNSIGNED_BYTE, rgba_.data());
+        glPixelStorei(GL_UNPACK_ALIGNMENT, alignment);
+    }
+
+private:
+    static std::uint8_t byte(float v) { return static_cast<std::uint8_t>(std::clamp(v, 0.0f, 1.0f) * 255.0f + 0.5f); }
+    int width_, height_;
+    std::vector<std::uint8_t> rgba_;
+};
+
+} // namespace
+
+void lyapunovPlane(Map& map, WindowRef window, const std::string& sequence, double xStart, double xScale,
+                   int nRows, double yStart, double yScale) {
+    PlotData* plot = GetPlotData(window);
+    if (!plot) return;
+    Rect bounds;
+    GetLocalWindowBounds(window, bounds);
+    const int width = bounds.right - bounds.left, height = std::min(nRows, bounds.bottom - bounds.top);
+    if (width <= 0 || height <= 0) return;
+    PlaneImage image(width, height);
+    std::vector<std::int32_t> pixels;
+    bool stopped = false;
+    for (int size = kCoarsest; size >= 1 && !stopped; size /= 2) {
+        // This pass's pixels: on its grid, and not on the coarser one already done.
+        pixels.clear();
+        for (int j = 0; j < height; j += size)
+            for (int i = 0; i < width; i += size)
+                if (size == kCoarsest || i % (2 * size) != 0 || j % (2 * size) != 0)
+                    pixels.push_back(j * width + i);
+        forEachColumn(
+            map, static_cast<int>(pixels.size()), false,
+            [&](Map& m, int k) {
+                const std::int32_t p = pixels[static_cast<std::size_t>(k)];
+                return analysis::planeExponent(m, (p % width) / xScale + xStart, (p / width) / yScale + yStart,
+                                               sequence);
+            },
+            [&](int k, double lambda) {
+                const std::int32_t p = pixels[static_cast<std::size_t>(k)];
+                image.fill(p % width, p / width, size, lambda);
+                showMeanwhile([&] { image.draw(); });
+                return !(stopped = userCancel());
+            },
+            [&] { return !(stopped = !notCancelledWhileWaiting()); });
+    }
+    image.draw();
+}
