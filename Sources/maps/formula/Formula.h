@@ -105,4 +105,8 @@ struct Result {
 // written with a point, whatever the locale.
 Result compile(const std::string& text);
 
+// Whether this build makes machine code for this processor at all; where it does not,
+// every program is interpreted.
+bool machineCodeAvailable();
+
 } // namespace expression

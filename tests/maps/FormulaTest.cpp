@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <memory>
 
 namespace {
@@ -119,18 +120,31 @@ TEST(Formula, MachineCodeGivesTheInterpretersNumbers) {
         "mu*(x*(x*(x*(x*(x*(x*(x*(x*(x*(x+1)+2)+3)+4)+5)+6)+7)+8)+9)+10)",
         "sin(cos(sin(cos(x)))) * (x - (x - (x - (x - (x - (x - (x - 1)))))))",
         "x/0 + 0*x", "mu", "3",
+        // A condition that is itself NaN or infinite counts as true.
+        "x*0 ? sqrt(x) : -x", "x ? mu/x : -0.0*x",
+        // A call with every register place taken below its argument.
+        "x+(x+(x+(x+(x+(x+(x+(x+(x+(x+(x+sin(x)))))))))))",
         // A tower of powers: its slope would repeat its parts thousands of times.
         "x^x^x^x^x^x^x^x^x^x^x",
+        // Deeper than the registers: the interpreters run it all.
+        "x+(x+(x+(x+(x+(x+(x+(x+(x+(x+(x+(x+(x+1))))))))))))",
     };
+    const std::size_t deeperThanTheRegisters = std::size(texts) - 1;
     const double xs[] = {-3, -1, -0.5, -0.0, 0, 1e-300, 0.3, 0.5, 1, 1.5, 2, 2.5, 4,
                          1e300, INFINITY, -INFINITY, NAN};
-    auto same = [](double a, double b) { return (std::isnan(a) && std::isnan(b)) || a == b; };
+    // Bit for bit, so that 0 and -0 differ; any NaN for a NaN.
+    auto same = [](double a, double b) {
+        return (std::isnan(a) && std::isnan(b)) || std::memcmp(&a, &b, sizeof a) == 0;
+    };
     int nativeValues = 0, nativeSlopes = 0;
     for (std::size_t i = 0; i < std::size(texts); ++i) {
         const char* text = texts[i];
         expression::Result r = expression::compile(text);
         ASSERT_TRUE(r.ok) << text << ": " << r.message;
         nativeValues += r.program.hasMachineCode();
+        if (i == deeperThanTheRegisters) {
+            EXPECT_FALSE(r.program.hasMachineCode());
+        }
         // The seven maps' forms come first; a slope too deep for the registers (the
         // nested polynomial) is left to the interpreter, which the loop checks as well.
         if (i < 7) nativeSlopes += r.program.hasSlopeMachineCode();
@@ -149,10 +163,28 @@ TEST(Formula, MachineCodeGivesTheInterpretersNumbers) {
                     EXPECT_TRUE(same(r.program.iterate(x, mu, n), slow.iterate(x, mu, n))) << text << " n=" << n;
             }
     }
-#if defined(__x86_64__) && defined(__linux__)
-    EXPECT_EQ(nativeValues, static_cast<int>(std::size(texts)));
-    EXPECT_EQ(nativeSlopes, 7);
-#endif
+    if (expression::machineCodeAvailable()) {
+        EXPECT_EQ(nativeValues, static_cast<int>(std::size(texts)) - 1);
+        EXPECT_EQ(nativeSlopes, 7);
+    }
+}
+
+TEST(Formula, MachineCodeLivesAsLongAsItsLastCopy) {
+    expression::Program copy;
+    {
+        const expression::Result r = expression::compile("mu*sin(x) + x^3");
+        ASSERT_TRUE(r.ok);
+        copy = r.program;
+    }
+    EXPECT_EQ(copy.hasMachineCode(), expression::machineCodeAvailable());
+    const expression::Program slow = copy.interpreted();
+    double v1 = 0, d1 = 0, v2 = 0, d2 = 0;
+    copy.valueAndSlope(0.7, 2, v1, d1);
+    slow.valueAndSlope(0.7, 2, v2, d2);
+    EXPECT_EQ(copy.value(0.7, 2), slow.value(0.7, 2));
+    EXPECT_EQ(copy.iterate(0.7, 2, 3), slow.iterate(0.7, 2, 3));
+    EXPECT_EQ(v1, v2);
+    EXPECT_EQ(d1, d2);
 }
 
 TEST(Formula, PrecedenceNumbersAndNames) {
