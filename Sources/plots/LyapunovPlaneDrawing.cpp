@@ -18,6 +18,15 @@ namespace {
 
 constexpr int kCoarsest = 8;
 
+// A key or a click waiting means a new picture is coming: this one is abandoned at once.
+bool inputWaiting() {
+    EventRecord event;
+    return EventAvail(mDownMask | keyDownMask | autoKeyMask, &event);
+}
+
+// Pixels drawn between two looks at the event queue, less one.
+constexpr unsigned kLookEvery = 1023;
+
 // Asked every few milliseconds while a pixel is awaited: the keys are read each time.
 bool notCancelledWhileWaiting() {
     restartCancelPoll();
@@ -71,7 +80,8 @@ void lyapunovPlane(Map& map, WindowRef window, const std::string& sequence, doub
     if (width <= 0 || height <= 0) return;
     PlaneImage image(width, height);
     std::vector<std::int32_t> pixels;
-    bool stopped = false;
+    bool stopped = false, abandoned = false;
+    unsigned drawn = 0;
     for (int size = kCoarsest; size >= 1 && !stopped; size /= 2) {
         // This pass's pixels: on its grid, and not on the coarser one already done.
         pixels.clear();
@@ -90,9 +100,12 @@ void lyapunovPlane(Map& map, WindowRef window, const std::string& sequence, doub
                 const std::int32_t p = pixels[static_cast<std::size_t>(k)];
                 image.fill(p % width, p / width, size, lambda);
                 showMeanwhile([&] { image.draw(); });
-                return !(stopped = userCancel());
+                if ((++drawn & kLookEvery) == 0 && inputWaiting()) stopped = abandoned = true;
+                return !(stopped = stopped || userCancel());
             },
             [&] { return !(stopped = !notCancelledWhileWaiting()); });
     }
     image.draw();
+    // Drawn again, whole, once the waiting input has been handled.
+    if (abandoned) requestUpdate(window);
 }

@@ -163,8 +163,10 @@ live_wait_exit() {
 # live_count_near GEOMETRY COLOUR [FUZZ]: how many pixels of the last screenshot inside
 # GEOMETRY (WxH+X+Y) are within FUZZ (default 25%) of COLOUR ('#rrggbb').
 live_count_near() {
-    convert "$LIVE_SHOT" -crop "$1" +repage -fuzz "${3:-25%}" -fill black +opaque "$2" \
-        -fill white -opaque "$2" -colorspace gray -format "%[fx:int(mean*w*h+0.5)]" info: 2>/dev/null
+    # The matching pixels made transparent, then counted in the alpha channel: recolouring
+    # the rest first would count everything when the colour is black.
+    convert "$LIVE_SHOT" -crop "$1" +repage -alpha off -fuzz "${3:-25%}" -transparent "$2" \
+        -alpha extract -negate -format "%[fx:int(mean*w*h+0.5)]" info: 2>/dev/null
 }
 
 # live_shot_until SECONDS WHAT NAME CONDITION...: takes screenshots named NAME until the
