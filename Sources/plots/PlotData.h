@@ -61,6 +61,8 @@ public:
     void draw(Rect r);
     void plotAxes();
     void plotScale();
+    // The Lyapunov plane's colours with their lambda values, at the right edge.
+    void planeColourBar(int width, int height, int charWidth);
     void drawLine(Point a, Point b);
     void drawLine(vect a, vect b);
     void drawRect(vect p, vect q);

@@ -3,12 +3,15 @@
 
 #include "Analyses.h"
 #include "Colors.h"
+#include "LyapunovPlane.h"
 #include "WindowHelpers.h"
 #include "NumberConversion.h"
 #include "PlotScale.h"
 #include "aglFonts.h"
 
 #include <algorithm>
+#include <cstdio>
+#include <cstring>
 
 namespace {
 float bkgrndCol[3] = {0, 0, 0};
@@ -69,18 +72,45 @@ namespace {
 constexpr int kMajorTick = 7;
 constexpr int kMinorTick = 3;
 
-// The labels' glyph lists are Monaco at 12 points; their advance decides label widths.
-int scaleCharWidth() {
-    static int width = 0;
-    if (width == 0) {
+// The labels' glyph lists are Monaco at 12 points; their advance decides label widths,
+// their ascent and descent how tall a label's plate is.
+struct LabelFont {
+    int width = 0, ascent = 0, descent = 0;
+};
+
+const LabelFont& labelFont() {
+    static LabelFont font;
+    if (font.width == 0) {
         static const unsigned char monaco[] = "\x06Monaco";
         short number = 0;
         GetFNum(monaco, &number);
         TextFont(number);
         TextSize(12);
-        width = std::max<int>(1, CharWidth('0'));
+        FontInfo info{};
+        GetFontInfo(&info);
+        font.width = std::max<int>(1, CharWidth('0'));
+        font.ascent = std::max<int>(1, info.ascent);
+        font.descent = std::max<int>(0, info.descent);
     }
-    return width;
+    return font;
+}
+
+int scaleCharWidth() { return labelFont().width; }
+
+// A label on a plate of the background colour a pixel wider than its glyphs all round, so
+// it reads over any picture and no axis runs through it; its glyphs are drawn inverted on
+// the plate. The caller has inversion on; it is on again afterwards.
+void plateLabel(const char* text, int x, int baseline) {
+    const LabelFont& font = labelFont();
+    const int w = static_cast<int>(std::strlen(text)) * font.width;
+    glDisable(GL_COLOR_LOGIC_OP);
+    GLfloat clear[4];
+    glGetFloatv(GL_COLOR_CLEAR_VALUE, clear);
+    glColor3fv(clear);
+    glRecti(x - 1, baseline - font.ascent - 1, x + w + 1, baseline + font.descent + 1);
+    glEnable(GL_COLOR_LOGIC_OP);
+    glRasterPos2d(x, baseline);
+    drawCStringGL(text, kMonacoFont);
 }
 
 char decimalSeparator() {
@@ -117,8 +147,7 @@ void PlotData::plotScale() {
         // Clear of the left edge's ticks and inside the window; never over a neighbour.
         int x = std::clamp(h - w / 2, kMajorTick + 3, std::max(kMajorTick + 3, width - w - 2));
         if (x <= lastRight + cw / 2) continue;
-        glRasterPos2d(x, height - kMajorTick - 4);
-        drawCStringGL(t.label.c_str(), kMonacoFont);
+        plateLabel(t.label.c_str(), x, height - kMajorTick - 4);
         lastRight = x + w;
     }
     for (const ScaleTick& t : up.ticks) {
@@ -127,8 +156,32 @@ void PlotData::plotScale() {
         tickRect(0, v, t.labelled ? kMajorTick : kMinorTick, v + 1);
         // Labels stay inside the window and above the bottom edge's labels.
         if (!t.labelled || v < 10 || v > height - 26) continue;
-        glRasterPos2d(kMajorTick + 3, v + 4);
-        drawCStringGL(t.label.c_str(), kMonacoFont);
+        plateLabel(t.label.c_str(), kMajorTick + 3, v + 4);
+    }
+    glDisable(GL_COLOR_LOGIC_OP);
+    if (plotType == lyapunovPlanePlot) planeColourBar(width, height, cw);
+}
+
+void PlotData::planeColourBar(int width, int height, int cw) {
+    // lambda from -4 at the bottom to 2 at the top: past them the colours hardly change.
+    constexpr double kLow = -4, kHigh = 2;
+    constexpr int kBarWidth = 12, kMargin = 24;
+    const int left = width - kBarWidth - 4, top = kMargin, bottom = height - kMargin;
+    if (bottom - top < 40 || left < 4 * cw) return;
+    for (int v = top; v < bottom; ++v) {
+        float rgb[3];
+        analysis::planeColour(kHigh - (kHigh - kLow) * (v - top + 0.5) / (bottom - top), rgb);
+        glColor3fv(rgb);
+        glRecti(left, v, left + kBarWidth, v + 1);
+    }
+    glLogicOp(GL_INVERT);
+    glEnable(GL_COLOR_LOGIC_OP);
+    for (int lambda = static_cast<int>(kLow); lambda <= static_cast<int>(kHigh); ++lambda) {
+        const int v = top + static_cast<int>((kHigh - lambda) / (kHigh - kLow) * (bottom - top - 1) + 0.5);
+        char label[8];
+        std::snprintf(label, sizeof label, "%d", lambda);
+        tickRect(left - 4, v, left, v + 1);
+        plateLabel(label, left - 6 - static_cast<int>(std::strlen(label)) * cw, v + 4);
     }
     glDisable(GL_COLOR_LOGIC_OP);
 }

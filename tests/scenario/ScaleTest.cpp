@@ -164,4 +164,36 @@ TEST(Scale, DeepAndWideZoomsAndAGrownWindow) {
     }
 }
 
+TEST(Scale, LabelsReadOverDenseDataOnAPlateOfTheBackground) {
+    // The chaotic end of the logistic map's diagram: blue on nearly every pixel.
+    for (const char* background : {"1.0", "0.0"}) {
+        SCOPED_TRACE(background);
+        const bool white = background[0] == '1';
+        std::string doc = shotPath("dense") + ".ilvaron";
+        std::FILE* f = std::fopen(doc.c_str(), "w");
+        ASSERT_TRUE(f);
+        std::fprintf(f, "format = 1\n[[plot]]\nmap = \"logistic\"\nkind = \"bifurcation\"\niterations = 2000\n"
+                        "frame = [3.88, 4.0, -0.05, 1.05]\nbackground = [%s, %s, %s]\n",
+                     background, background, background);
+        std::fclose(f);
+        Shots s = shootWithAndWithout("open " + doc + "\n");
+        std::remove(doc.c_str());
+        // The left edge's labels 0.3, 0.5 and 0.7: the middle rows of their glyphs.
+        for (double value : {0.3, 0.5, 0.7}) {
+            const int v = kTop + position(1.05 - value, 0, 1.1, kSize);
+            int blueBefore = 0, ink = 0, other = 0;
+            for (int y = v - 3; y <= v + 3; ++y)
+                for (int x = kLeft + 10; x < kLeft + 28; ++x) {
+                    blueBefore += isBlue(s.off.at(x, y));
+                    Rgb c = s.on.at(x, y);
+                    if (white ? isBlack(c) : isWhite(c)) ++ink;
+                    else if (!(white ? isWhite(c) : isBlack(c))) ++other;
+                }
+            EXPECT_GT(blueBefore, 40) << "the data is dense under the label " << value;
+            EXPECT_GT(ink, 10) << "the label " << value << " shows";
+            EXPECT_EQ(other, 0) << "only the plate and the glyphs under the label " << value;
+        }
+    }
+}
+
 } // namespace
