@@ -90,6 +90,7 @@ TEST(Formula, EveryFunctionsSlope) {
         {"min(x, 1-x)", 0.3, 1},              {"min(x, 1-x)", 0.7, -1},
         {"max(x, 1-x)", 0.3, -1},             {"x^3", -2, 12},
         {"2^x", 3, 8 * std::log(2.0)},        {"x^x", 2, 4 * (std::log(2.0) + 1)},
+        {"pow(x, 3)", -2, 12},                {"pow(2, x)", 3, 8 * std::log(2.0)},
         {"1/x", 4, -1.0 / 16},                {"-x*mu", 1, -2},
         {"x<0 ? -x : x^2", -3, -1},           {"x<0 ? -x : x^2", 3, 6},
         {"(x > 1) * x", 2, 1},                {"mu", 5, 0},
@@ -193,7 +194,8 @@ TEST(Formula, PrecedenceNumbersAndNames) {
         double x, expected;
     } cases[] = {
         {"1+2*3", 0, 7},          {"-x^2", 3, -9},           {"2^3^2", 0, 512},
-        {"2^-1", 0, 0.5},         {"(1+2)*3", 0, 9},         {"10/4/5", 0, 0.5},
+        {"2^-1", 0, 0.5},         {"pow(2, -1)", 0, 0.5},    {"pow(x, x)", 3, 27},
+        {"(1+2)*3", 0, 9},         {"10/4/5", 0, 0.5},
         {"1 < 2 == 1", 0, 1},     {"0 || 0 && 1", 0, 0},     {"1 || 0 && 0", 0, 1},
         {"x > 1 ? 5 : x < 0 ? 6 : 7", 0.5, 7},                {"x > 1 ? 5 : x < 0 ? 6 : 7", -1, 6},
         {"2e-3", 0, 0.002},       {".5 + 5.", 0, 5.5},       {"1E2", 0, 100},
@@ -214,10 +216,14 @@ TEST(Formula, ErrorsSayWhatAndWhere) {
         const char* text;
         const char* message;
     } cases[] = {
-        {"y", "Unknown name \"y\" at position 1"},
-        {"mu*x*(1-y)", "Unknown name \"y\" at position 9"},
-        {"", "The formula is empty at position 1"},
-        {"   ", "The formula is empty at position 1"},
+        {"y", "Unknown name \"y\" at position 1: use x, mu, pi, e and the functions sin cos tan asin acos atan sinh cosh tanh exp log ln log10 sqrt abs floor ceil sign min max pow"},
+        {"mu*x*(1-y)", "Unknown name \"y\" at position 9: use x, mu, pi, e and the functions sin cos tan asin acos atan sinh cosh tanh exp log ln log10 sqrt abs floor ceil sign min max pow"},
+        // A name longer than the alert has room for is cut.
+        {"x+abcdefghijklmnopqrstuvwxyzabcdefghijklmnopqrstuvwxyz",
+         "Unknown name \"abcdefghijklmnopqrstuvwx...\" at position 3: use x, mu, pi, e and the functions sin cos tan asin acos atan sinh cosh tanh exp log ln log10 sqrt abs floor ceil sign min max pow"},
+        {"", "Type a formula of x and mu"},
+        {"   ", "Type a formula of x and mu"},
+        {"pow(x)", "\"pow\" takes 2 arguments, not 1 at position 1"},
         {"x*", "Expected a number, a name or \"(\"; the formula ends too soon at position 3"},
         {"(x+1", "The \"(\" here is never closed at position 1"},
         {"x+1)", "Unexpected \")\" at position 4"},

@@ -69,7 +69,8 @@ TEST(FormulaMap, MistakesKeepWhatWasTypedAndCancelChangesNothing) {
             if (i == item) return true;
         return false;
     };
-    EXPECT_TRUE(has("2 static \"Unknown name \\\"y\\\" at position 9\""));
+    EXPECT_TRUE(has("2 static \"Unknown name \\\"y\\\" at position 9: use x, mu, pi, e and the functions sin cos "
+                    "tan asin acos atan sinh cosh tanh exp log ln log10 sqrt abs floor ceil sign min max pow\""));
     EXPECT_TRUE(has("3 edit \"mu*x*(1-y)\"")) << "the text came back as typed";
     // x from 2 to 1 is no interval: message 7, and the dialog again with 2 and 1 in it.
     EXPECT_TRUE(has("4 edit \"2\""));

@@ -5,6 +5,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <vector>
 
 namespace expression {
@@ -25,7 +26,24 @@ const Function kFunctions[] = {
     {"tanh", Op::Tanh, 1},   {"exp", Op::Exp, 1},     {"log", Op::Log, 1},   {"ln", Op::Log, 1},
     {"log10", Op::Log10, 1}, {"sqrt", Op::Sqrt, 1},   {"abs", Op::Abs, 1},   {"floor", Op::Floor, 1},
     {"ceil", Op::Ceil, 1},   {"sign", Op::Sign, 1},   {"min", Op::Min, 2},   {"max", Op::Max, 2},
+    {"pow", Op::Pow, 2},
 };
+
+// The stop alert shows about five lines of 50 characters: an unknown name is cut to leave
+// room for what the user may write instead.
+constexpr std::size_t kShownName = 24, kShownMessage = 240;
+
+std::string unknownName(const std::string& name, std::size_t at) {
+    std::string shown = name.size() > kShownName ? name.substr(0, kShownName) + "..." : name;
+    std::string text = "Unknown name \"" + shown + "\" at position " + std::to_string(at) +
+                       ": use x, mu, pi, e and the functions";
+    for (const Function& f : kFunctions) {
+        if (text.size() + 1 + std::strlen(f.name) + 4 > kShownMessage) return text + " ...";
+        text += ' ';
+        text += f.name;
+    }
+    return text;
+}
 
 const Function* findFunction(const std::string& name) {
     for (const Function& f : kFunctions)
@@ -39,7 +57,7 @@ public:
 
     NodePtr parse() {
         skipBlanks();
-        if (pos_ >= s_.size()) return fail("The formula is empty", 1);
+        if (pos_ >= s_.size()) return failWhole("Type a formula of x and mu", 1);
         NodePtr n = choice();
         if (!n) return nullptr;
         skipBlanks();
@@ -55,6 +73,15 @@ private:
         if (message.empty()) {
             position = static_cast<int>(at);
             message = what + " at position " + std::to_string(at);
+        }
+        return nullptr;
+    }
+
+    // A message that names its place itself, or needs none.
+    NodePtr failWhole(const std::string& text, std::size_t at) {
+        if (message.empty()) {
+            position = static_cast<int>(at);
+            message = text;
         }
         return nullptr;
     }
@@ -226,7 +253,7 @@ private:
         if (name == "pi") return leaf(Node::Number, 3.141592653589793);
         if (name == "e") return leaf(Node::Number, 2.718281828459045);
         const Function* f = findFunction(name);
-        if (!f) return fail("Unknown name \"" + name + "\"", start + 1);
+        if (!f) return failWhole(unknownName(name, start + 1), start + 1);
         if (!accept("(")) return fail("\"" + name + "\" needs its argument in parentheses", start + 1);
         std::vector<NodePtr> args;
         skipBlanks();
