@@ -29,6 +29,71 @@ short labelItem(int row) { return static_cast<short>(11 + row); }
 
 Handle itemHandle(short item) { return reinterpret_cast<Handle>(ItemHandle(dataDialog, item)); }
 
+// A typed formula needs far more room than a number: a format with a %s makes the dialog
+// this much wider, its string fields reach across and the buttons keep to the right edge.
+// The other rows stay where the template has them.
+constexpr short kStringRoom = 320;
+struct Layout {
+    Rect ok, cancel, prompt, fields[kMaxDialogItems];
+    short width = 0;
+};
+Layout gTemplate;
+short gWider = 0;     // how much wider than its template the dialog is now
+short gMovedLeft = 0; // how far it moved left for that, to move back by as much
+
+void readTemplate(WindowRef window) {
+    GetDialogItem(dataDialog, kOK, nullptr, nullptr, &gTemplate.ok);
+    GetDialogItem(dataDialog, 2, nullptr, nullptr, &gTemplate.cancel);
+    GetDialogItem(dataDialog, kPrompt, nullptr, nullptr, &gTemplate.prompt);
+    for (int i = 0; i < kMaxDialogItems; ++i)
+        GetDialogItem(dataDialog, fieldItem(i), nullptr, nullptr, &gTemplate.fields[i]);
+    Rect port;
+    GetWindowPortBounds(window, &port);
+    gTemplate.width = static_cast<short>(port.right - port.left);
+}
+
+void place(short item, Rect r) {
+    Rect now;
+    GetDialogItem(dataDialog, item, nullptr, nullptr, &now);
+    if (!EqualRect(&now, &r)) SetDialogItem(dataDialog, item, 0, nullptr, &r);
+}
+
+// Widens the dialog for a format with a string row, or gives it back its template's width.
+// It grows to the left, so its right edge stays where it is, but never off the screen.
+void fitWidth(WindowRef window, const short* kinds, int rows) {
+    bool hasString = false;
+    for (int i = 0; i < rows; ++i) hasString |= kinds[i] == kItemString;
+    Rect screen = ScreenBounds();
+    int room = screen.right - screen.left - 10 - gTemplate.width;
+    short wider = hasString ? static_cast<short>(room < 0 ? 0 : room > kStringRoom ? kStringRoom : room) : 0;
+
+    Rect r = gTemplate.ok;
+    OffsetRect(&r, wider, 0);
+    place(kOK, r);
+    r = gTemplate.cancel;
+    OffsetRect(&r, wider, 0);
+    place(2, r);
+    r = gTemplate.prompt;
+    r.right = static_cast<short>(r.right + wider);
+    place(kPrompt, r);
+    for (int i = 0; i < kMaxDialogItems; ++i) {
+        r = gTemplate.fields[i];
+        if (i < rows && kinds[i] == kItemString) r.right = static_cast<short>(r.right + wider);
+        place(fieldItem(i), r);
+    }
+    if (wider == gWider) return;
+    Rect content;
+    GetWindowBounds(window, kWindowContentRgn, &content);
+    int left = content.left + gMovedLeft; // where the dialog of the template's width stands
+    int moved = wider;
+    if (left - moved < screen.left) moved = left > screen.left ? left - screen.left : 0;
+    MoveWindow(window, static_cast<short>(left - moved), content.top, false);
+    SizeWindow(window, static_cast<short>(gTemplate.width + wider), static_cast<short>(content.bottom - content.top),
+               false);
+    gWider = wider;
+    gMovedLeft = static_cast<short>(moved);
+}
+
 bool sameText(const unsigned char* a, const unsigned char* b) {
     return a[0] == b[0] && std::memcmp(a + 1, b + 1, a[0]) == 0;
 }
@@ -114,6 +179,8 @@ void OpenDataDialog(int& height) {
     SetDialogCancelItem(dataDialog, 2);
     SetDialogTracksCursor(dataDialog, true);
     WindowRef window = GetDialogWindow(dataDialog);
+    readTemplate(window);
+    gWider = gMovedLeft = 0;
     Rect port;
     GetWindowPortBounds(window, &port);
     int w = port.right - port.left + 5;
@@ -189,6 +256,7 @@ SInt32 GetParams(ConstStr255Param title, const char* format, ...) {
 
     int rows = lastRowRemoved ? n - 1 : n;
     int shownRows = marker != 0 ? rows - 1 : rows;
+    fitWidth(window, kinds, shownRows < 0 ? 0 : shownRows);
     // A field that the shortened window cuts off must not take the focus either.
     for (int i = shownRows < 0 ? 0 : shownRows; i < kMaxDialogItems; ++i)
         HideDialogItem(dataDialog, fieldItem(i));

@@ -2,6 +2,7 @@
 #include "DialogResources.h"
 #include "setValues.h"
 
+#include "Windows/WindowRecord.h"
 #include "host/headless/HeadlessHost.h"
 #include "tb/Dialogs.h"
 #include "tb/QuickDraw.h"
@@ -223,6 +224,51 @@ TEST_F(GetParamsTest, MarkerAndLastRowKinds) {
     ASSERT_EQ(ask("print windows\nprint dialog\nkey return\n", "a=%lf b=%b", &a), 1);
     EXPECT_EQ(printed("window: dialog visible "), std::vector<std::string>{"885 789 1275 854 \"Ilvaron\""});
     EXPECT_EQ(printed("item: 4 ").size(), 0u);
+}
+
+TEST_F(GetParamsTest, AStringRowGetsAWideFieldAndNumberRowsKeepTheirs) {
+    // The dialog, hidden between calls, and the places of its items.
+    auto dialog = [] {
+        for (WindowRef w : tb::wm::windowList())
+            if (DialogRef d = GetDialogFromWindow(w)) return d;
+        return DialogRef(nullptr);
+    };
+    auto place = [&](short item) {
+        Rect r;
+        GetDialogItem(dialog(), item, nullptr, nullptr, &r);
+        return std::vector<int>{r.left, r.top, r.right, r.bottom};
+    };
+    using Places = std::vector<std::vector<int>>;
+    auto places = [&] { return Places{place(1), place(2), place(10), place(3), place(4), place(5)}; };
+    const Places narrow = {{300, 10, 380, 30}, {300, 40, 380, 60}, {10, 10, 290, 30},
+                           {120, 40, 280, 58}, {120, 65, 280, 83}, {120, 90, 280, 108}};
+    const Places wide = {{620, 10, 700, 30}, {620, 40, 700, 60}, {10, 10, 610, 30},
+                         {120, 40, 280, 58}, {120, 65, 600, 83}, {120, 90, 280, 108}};
+    double a = 1, b = 2;
+    Str255 text;
+    CopyCStringToPascal("x", text);
+    struct Step {
+        bool string;
+        const char* keys;
+        std::vector<std::string> windows;
+        Places items;
+    } steps[] = {
+        // Wider to the left: OK and Cancel stay where they were on the screen.
+        {true, "print windows\nclick 1225 839\n", {"565 789 1275 904 \"Ilvaron\""}, wide},
+        {false, "print windows\nkey escape\n", {"885 789 1275 904 \"Ilvaron\""}, narrow},
+        // Dragged 100 pixels left while wide, it comes back narrow that much further left.
+        {true, "drag 900 779 800 779\nprint windows\nkey escape\n", {"465 789 1175 904 \"Ilvaron\""}, wide},
+        {false, "print windows\nkey escape\n", {"785 789 1175 904 \"Ilvaron\""}, narrow},
+    };
+    for (const Step& step : steps) {
+        out.str("");
+        if (step.string) EXPECT_EQ(ask(step.keys, "a=%lf t=%s b=%lf", &a, text, &b), 0) << step.keys;
+        else EXPECT_EQ(ask(step.keys, "a=%lf t=%lf b=%lf", &a, &b, &b), 0) << step.keys;
+        EXPECT_EQ(printed("window: dialog visible "), step.windows) << step.keys;
+        EXPECT_EQ(places(), step.items) << step.keys;
+    }
+    // Back where it started, for the other tests.
+    ask("drag 800 779 900 779\nkey escape\n", "a=%lf", &a);
 }
 
 TEST_F(GetParamsTest, FormatsWithoutConversionsOrWithTooManyShowNoDialog) {

@@ -257,7 +257,9 @@ bool handleEvent(DialogRef d, EventRecord& e, DialogItemIndex* itemHit) {
         // A field never holds more than a Pascal string does.
         if (adds && std::size_t(r.teLength - (r.selEnd - r.selStart)) >= kMaxFieldLength) return false;
         if (ch == '\r' || ch == 3) return false;
-        TEKey(ch, field->te);
+        bool motion = ch == tb::kHomeChar || ch == tb::kEndChar || (ch >= 28 && ch <= 31);
+        if (motion && (e.modifiers & shiftKey)) TEKeyExtend(ch, field->te);
+        else TEKey(ch, field->te);
         if (field->disabled) return false;
         *itemHit = d->focus;
         return true;
@@ -432,6 +434,8 @@ DialogRef newDialog(const Rect& bounds, const std::string& title, short procID, 
         if (item.type == kEditTextDialogItem) {
             Rect r = item.rect;
             item.te = TENew(&r, &r);
+            // A field one line tall never wraps text onto a line it cannot show.
+            if (item.te && r.bottom - r.top < 2 * (**item.te).lineHeight) TESetSingleLine(true, item.te);
             TESetText(item.text.data(), long(item.text.size()), item.te);
         }
         d->items.push_back(std::move(item));
@@ -541,6 +545,20 @@ void GetDialogItem(DialogRef d, DialogItemIndex itemNo, DialogItemType* itemType
     if (itemType) *itemType = it ? DialogItemType(it->type | (it->disabled ? kItemDisableBit : 0)) : 0;
     if (item) *item = it ? reinterpret_cast<Handle>(it->control) : nullptr;
     if (box) *box = it ? it->rect : Rect{0, 0, 0, 0};
+}
+
+void SetDialogItem(DialogRef d, DialogItemIndex itemNo, DialogItemType, Handle, const Rect* box) {
+    Item* item = itemOf(d, itemNo);
+    if (!item || !box) return;
+    item->rect = *box;
+    if (item->te) {
+        TERec& r = **item->te;
+        r.destRect = r.viewRect = *box; // shown from the start of its text again
+        TECalText(item->te);
+    }
+    if (item->control) item->control->bounds = *box;
+    // What the item covered before is drawn again too.
+    DrawDialog(d);
 }
 
 OSErr GetDialogItemAsControl(DialogRef d, SInt16 itemNo, ControlRef* outControl) {

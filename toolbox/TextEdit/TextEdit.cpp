@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cstring>
+#include <limits>
 #include <map>
 #include <memory>
 #include <string>
@@ -29,6 +30,8 @@ struct TEObject {
     std::string text;
     tb::te::Widths widths;
     std::vector<int> starts{0};
+    bool singleLine = false; // no wrapping: the view slides sideways after the caret
+    bool freeAtStart = false; // the end of the selection that keys and drags move
 };
 
 std::map<TEHandle, std::unique_ptr<TEObject>>& records() {
@@ -77,7 +80,10 @@ int lineEnd(const TEObject& o, int line) { return line + 1 < int(o.starts.size()
 int lineLeft(const TEObject& o, int line) {
     const TERec& r = *o.rec;
     int w = tb::te::visibleWidth(o.text, lineStart(o, line), lineEnd(o, line), o.widths);
-    return r.destRect.left + tb::te::justifyOffset(r.just, r.destRect.right - r.destRect.left, w);
+    int shift = tb::te::justifyOffset(r.just, r.destRect.right - r.destRect.left, w);
+    // A line wider than the box starts at its left, or its start could never be seen.
+    if (o.singleLine && shift < 0) shift = 0;
+    return r.destRect.left + shift;
 }
 
 int lineTop(const TEObject& o, int line) { return o.rec->destRect.top + line * o.rec->lineHeight; }
@@ -125,7 +131,7 @@ void syncRecord(TEObject& o) {
 
 void recalc(TEObject& o) {
     TERec& r = *o.rec;
-    int width = std::max(1, r.destRect.right - r.destRect.left);
+    int width = o.singleLine ? std::numeric_limits<int>::max() : std::max(1, r.destRect.right - r.destRect.left);
     o.starts = tb::te::breakLines(o.text, o.widths, width);
     r.nLines = short(o.starts.size() - 1);
     std::fill(r.lineStarts, r.lineStarts + r.nLines + 1, 0);
@@ -187,6 +193,41 @@ void showCaretNow(TEObject& o) {
     o.rec->caretTime = tb::host() ? tb::host()->ticks() : 0;
 }
 
+int freeEnd(const TEObject& o) { return o.freeAtStart ? o.rec->selStart : o.rec->selEnd; }
+
+// Moves a single line sideways; the destination keeps to what a Rect can hold, so a line
+// far longer than any view stops sliding instead of wrapping around.
+void slide(TEObject& o, int dh) {
+    const TERec& r = *o.rec;
+    constexpr int kMin = std::numeric_limits<short>::min(), kMax = std::numeric_limits<short>::max();
+    dh = std::clamp(dh, kMin - int(r.destRect.left), kMax - int(r.destRect.right));
+    // A distance past a short goes in two moves.
+    while (dh) {
+        int step = std::clamp(dh, kMin, kMax);
+        TEScroll(short(step), 0, reinterpret_cast<TEHandle>(&o.master));
+        dh -= step;
+    }
+}
+
+// Single-line records: slides the text sideways so the offset's place is inside the view,
+// and so no room is left empty at the right while text is hidden at the left. The text
+// never moves right of the view's left edge.
+void followSideways(TEObject& o, int offset) {
+    TERec& r = *o.rec;
+    if (!o.singleLine) return;
+    const int left = r.viewRect.left, right = r.viewRect.right - 1; // the caret is a pixel wide
+    if (right < left) return;
+    int line = lineOf(o, offset);
+    int x = xOf(o, offset);
+    int end = lineLeft(o, line) + tb::te::visibleWidth(o.text, lineStart(o, line), lineEnd(o, line), o.widths);
+    int dh = 0;
+    if (x < left) dh = left - x;
+    else if (x > right) dh = right - x;
+    if (end + dh < right) dh += right - (end + dh);
+    if (dh > 0) dh = std::min(dh, std::max(0, left - r.destRect.left));
+    slide(o, dh);
+}
+
 void selView(TEObject& o) {
     TERec& r = *o.rec;
     int line = lineOf(o, r.selStart);
@@ -197,10 +238,17 @@ void selView(TEObject& o) {
     if (dv) TEScroll(0, short(dv), reinterpret_cast<TEHandle>(&o.master));
 }
 
+// What a single-line record shows follows the caret always: that is what the mode is for.
+void keepInView(TEObject& o) {
+    if (o.rec->autoView) selView(o);
+    followSideways(o, freeEnd(o));
+}
+
 void afterEdit(TEObject& o) {
     recalc(o);
     showCaretNow(o);
-    if (o.rec->autoView) selView(o);
+    o.freeAtStart = false;
+    keepInView(o);
     redraw(o);
 }
 
@@ -221,6 +269,40 @@ bool replaceSelection(TEObject& o, const char* text, long length) {
     o.text.swap(next);
     r.selStart = r.selEnd = short(r.selStart + length);
     return true;
+}
+
+// Where the caret goes from `from` for an arrow (28 to 31), Home (1) or End (4); -1 for
+// any other key.
+int moved(const TEObject& o, int from, unsigned char key) {
+    const TERec& r = *o.rec;
+    switch (key) {
+    case 28: return std::max(0, from - 1);
+    case 29: return std::min<int>(r.teLength, from + 1);
+    case 30: case 31: { // same place on the next line over
+        int line = lineOf(o, from) + (key == 30 ? -1 : 1);
+        if (line < 0) return 0;
+        if (line > lastLine(o)) return r.teLength;
+        return offsetAt(o, Point{short(lineTop(o, line)), short(xOf(o, from))});
+    }
+    case 1: return lineStart(o, lineOf(o, from));
+    case 4: { // the line's last place, as a click far right of it gives
+        int line = lineOf(o, from);
+        // A single line may be wider than any coordinate reaches: its end is where it breaks.
+        if (o.singleLine) {
+            int end = lineEnd(o, line);
+            return end > lineStart(o, line) && o.text[std::size_t(end - 1)] == '\r' ? end - 1 : end;
+        }
+        return offsetAt(o, Point{short(lineTop(o, line)), std::numeric_limits<short>::max()});
+    }
+    default: return -1;
+    }
+}
+
+void caretMoved(TEObject& o) {
+    syncRecord(o);
+    showCaretNow(o);
+    keepInView(o);
+    redraw(o);
 }
 
 bool isWordChar(unsigned char c) { return std::isalnum(c) || c == '_' || c >= 0x80; }
@@ -269,6 +351,10 @@ void TESetText(const void* text, long length, TEHandle hTE) {
     if (!o || length < 0 || (length > 0 && !text)) return;
     o->text.assign(static_cast<const char*>(text), std::size_t(std::min<long>(length, teMaxLength)));
     o->rec->selStart = o->rec->selEnd = short(o->text.size());
+    o->freeAtStart = false;
+    // New text is shown from its start.
+    if (o->singleLine && o->rec->destRect.left < o->rec->viewRect.left)
+        OffsetRect(&o->rec->destRect, short(o->rec->viewRect.left - o->rec->destRect.left), 0);
     recalc(*o);
 }
 
@@ -307,6 +393,7 @@ void TESetSelect(long selStart, long selEnd, TEHandle hTE) {
     if (selEnd < selStart) std::swap(selStart, selEnd);
     o->rec->selStart = short(selStart);
     o->rec->selEnd = short(selEnd);
+    o->freeAtStart = false;
     syncRecord(*o);
     showCaretNow(*o);
     redraw(*o);
@@ -317,22 +404,16 @@ void TEKey(short key, TEHandle hTE) {
     if (!o) return;
     TERec& r = *o->rec;
     unsigned char c = static_cast<unsigned char>(key & 0xFF);
-    int caret = r.selStart;
+    int caret = -1;
     switch (c) {
-    case 28: // left
-        caret = r.selStart < r.selEnd ? r.selStart : std::max(0, r.selStart - 1);
+    case 28: // left and right first drop a selection at its own end
+        caret = r.selStart < r.selEnd ? r.selStart : moved(*o, r.selStart, c);
         break;
-    case 29: // right
-        caret = r.selStart < r.selEnd ? r.selEnd : std::min<int>(r.teLength, r.selEnd + 1);
+    case 29:
+        caret = r.selStart < r.selEnd ? r.selEnd : moved(*o, r.selEnd, c);
         break;
-    case 30: case 31: { // up, down: same place on the next line over
-        int line = lineOf(*o, c == 30 ? r.selStart : r.selEnd) + (c == 30 ? -1 : 1);
-        int x = xOf(*o, c == 30 ? r.selStart : r.selEnd);
-        if (line < 0) caret = 0;
-        else if (line > lastLine(*o)) caret = r.teLength;
-        else caret = offsetAt(*o, Point{short(lineTop(*o, line)), short(x)});
-        break;
-    }
+    case 30: case 1: caret = moved(*o, r.selStart, c); break;
+    case 31: case 4: caret = moved(*o, r.selEnd, c); break;
     case 8: // backspace
         if (r.selStart == r.selEnd && r.selStart > 0) --r.selStart;
         if (r.selStart < r.selEnd) {
@@ -357,10 +438,21 @@ void TEKey(short key, TEHandle hTE) {
     }
     }
     r.selStart = r.selEnd = short(caret);
-    syncRecord(*o);
-    showCaretNow(*o);
-    if (r.autoView) selView(*o);
-    redraw(*o);
+    o->freeAtStart = false;
+    caretMoved(*o);
+}
+
+void TEKeyExtend(short key, TEHandle hTE) {
+    TEObject* o = objectOf(hTE);
+    if (!o) return;
+    TERec& r = *o->rec;
+    int anchor = o->freeAtStart ? r.selEnd : r.selStart;
+    int to = moved(*o, freeEnd(*o), static_cast<unsigned char>(key & 0xFF));
+    if (to < 0) return;
+    r.selStart = short(std::min(anchor, to));
+    r.selEnd = short(std::max(anchor, to));
+    o->freeAtStart = to < anchor;
+    caretMoved(*o);
 }
 
 void TEClick(Point pt, Boolean extend, TEHandle hTE) {
@@ -389,6 +481,7 @@ void TEClick(Point pt, Boolean extend, TEHandle hTE) {
         int s = std::min(anchorA, pos), e = std::max(anchorB, pos);
         r.selStart = short(s);
         r.selEnd = short(e);
+        o->freeAtStart = pos < anchorA;
         syncRecord(*o);
         showCaretNow(*o);
         redraw(*o);
@@ -410,6 +503,18 @@ void TEClick(Point pt, Boolean extend, TEHandle hTE) {
         else if (local.v >= r.viewRect.bottom) {
             int textBottom = lineTop(*o, lastLine(*o)) + lh;
             if (textBottom > r.viewRect.bottom) TEScroll(0, short(-std::min(lh, textBottom - r.viewRect.bottom)), hTE);
+        }
+        // A single line slides sideways the same way, about a character at a time.
+        if (o->singleLine) {
+            int step = std::max(1, o->widths.of('n'));
+            if (local.h < r.viewRect.left && r.destRect.left < r.viewRect.left)
+                slide(*o, std::min(step, r.viewRect.left - r.destRect.left));
+            else if (local.h >= r.viewRect.right) {
+                int line = lineOf(*o, freeEnd(*o));
+                int end = lineLeft(*o, line) +
+                          tb::te::visibleWidth(o->text, lineStart(*o, line), lineEnd(*o, line), o->widths);
+                if (end > r.viewRect.right - 1) slide(*o, -std::min(step, end - (r.viewRect.right - 1)));
+            }
         }
         select(offsetAt(*o, local));
     }
@@ -459,7 +564,16 @@ void TEScroll(short dh, short dv, TEHandle hTE) {
 
 void TESelView(TEHandle hTE) {
     TEObject* o = objectOf(hTE);
-    if (o && o->rec->autoView) selView(*o);
+    if (o) keepInView(*o);
+}
+
+void TESetSingleLine(Boolean singleLine, TEHandle hTE) {
+    TEObject* o = objectOf(hTE);
+    if (!o || o->singleLine == bool(singleLine)) return;
+    o->singleLine = singleLine;
+    if (!singleLine && o->rec->destRect.left < o->rec->viewRect.left)
+        OffsetRect(&o->rec->destRect, short(o->rec->viewRect.left - o->rec->destRect.left), 0);
+    recalc(*o);
 }
 
 void TEAutoView(Boolean fAuto, TEHandle hTE) {

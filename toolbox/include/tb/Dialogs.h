@@ -54,6 +54,10 @@ OSErr SetDialogTracksCursor(DialogRef dialog, Boolean tracks);
 
 // The item handle is the item's control (see GetDialogItemAsControl).
 void GetDialogItem(DialogRef dialog, DialogItemIndex itemNo, DialogItemType* itemType, Handle* item, Rect* box);
+// Moves the item to box (local coordinates), with its control and its text (shown from its
+// start), and draws the dialog again. Only the place changes: the item keeps its type and
+// its control.
+void SetDialogItem(DialogRef dialog, DialogItemIndex itemNo, DialogItemType itemType, Handle item, const Rect* box);
 OSErr GetDialogItemAsControl(DialogRef dialog, SInt16 itemNo, ControlRef* outControl);
 DialogItemIndex CountDITL(DialogRef dialog);
 // item is an item handle or the item's control cast to a handle.
@@ -66,8 +70,10 @@ void SelectDialogItemText(DialogRef dialog, DialogItemIndex itemNo, SInt16 strtS
 DialogItemIndex GetDialogKeyboardFocusItem(DialogRef dialog);
 
 // Runs the front dialog until an enabled item is hit: clicks on items, typing into the
-// focused edit field, Tab to the next visible edit field. The filter (the standard one
-// when null) sees each event first. A headless script that runs out ends it as a cancel.
+// focused edit field (Shift with the arrows, Home or End extends its selection; a field
+// less than two lines tall is one line that slides sideways), Tab to the next visible
+// edit field. The filter (the standard one when null) sees each event first. A headless
+// script that runs out ends it as a cancel.
 void ModalDialog(ModalFilterUPP modalFilter, DialogItemIndex* itemHit);
 OSErr GetStdFilterProc(ModalFilterUPP* theProc);
 Boolean StdFilterProc(DialogRef dialog, EventRecord* event, DialogItemIndex* itemHit);

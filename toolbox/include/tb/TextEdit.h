@@ -56,9 +56,11 @@ CharsHandle TEGetText(TEHandle hTE);
 void TEInsert(const void* text, long length, TEHandle hTE);
 void TEDelete(TEHandle hTE);
 void TESetSelect(long selStart, long selEnd, TEHandle hTE);
-// Arrows (28 to 31) move the caret, 8 deletes backward, 13 inserts a line end,
-// printable characters replace the selection.
+// Arrows (28 to 31) move the caret, Home (1) and End (4) take it to its line's ends, 8
+// deletes backward, 13 inserts a line end, printable characters replace the selection.
 void TEKey(short key, TEHandle hTE);
+// The same moves with Shift held: the end of the selection last moved goes, the other stays.
+void TEKeyExtend(short key, TEHandle hTE);
 // pt in local coordinates. A drag past the view scrolls it; a double click picks a word.
 void TEClick(Point pt, Boolean extend, TEHandle hTE);
 void TEActivate(TEHandle hTE);
@@ -69,9 +71,14 @@ void TEIdle(TEHandle hTE);
 void TEUpdate(const Rect* rUpdate, TEHandle hTE);
 // Moves the text by dh, dv pixels (positive dv moves it down) and redraws the view.
 void TEScroll(short dh, short dv, TEHandle hTE);
-// Scrolls so the caret's line is in view, when automatic view is on.
+// Scrolls so the caret's line is in view, when automatic view is on (a single-line record
+// always keeps it in view).
 void TESelView(TEHandle hTE);
 void TEAutoView(Boolean fAuto, TEHandle hTE);
+// A single-line record never wraps: only CR ends a line, and the text slides sideways so the
+// caret (or the moving end of a selection) stays inside the view. The text never slides
+// right of the view's left edge; TESetText shows the new text from its start.
+void TESetSingleLine(Boolean singleLine, TEHandle hTE);
 void TESetAlignment(short just, TEHandle hTE);
 // Breaks the lines again, wrapping words at the destination width.
 void TECalText(TEHandle hTE);
