@@ -3,6 +3,7 @@
 #include "Colors.h"
 #include "Cursors.h"
 #include "MapServices.h"
+#include "MenuCommands.h"
 #include "PlotData.h"
 #include "WindowHelpers.h"
 #include "setValues.h"
@@ -17,4 +18,5 @@ void connectSubsystems() {
     };
     mapServices::frontOrbitChanged = [] { requestUpdate(FrontPlotWindow()); };
     gRestoreCursor = MaintainCursor;
+    tb::setMenuUpdateHook(updateMenus);
 }

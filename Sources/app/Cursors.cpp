@@ -73,3 +73,9 @@ void showZoomCursor(long mode) {
     if (!cursor) cursor = GetCCursor(mode == 1 ? 128 : 129);
     SetCCursor(cursor);
 }
+
+void disarmZoom(Point where) {
+    if (gScaleOn == 0) return;
+    gScaleOn = 0;
+    MaintainCursor(where);
+}

@@ -12,3 +12,5 @@ void MaintainCursor(Point where);
 // Shows the colour cursor of zoom mode 1 or 2; each is loaded once and kept.
 void showZoomCursor(long mode);
 void MakeGlobalRegion(RgnHandle rgn, WindowRef window);
+// Forgets a zoom armed from the Window menu, and gives the cursor for where the mouse is.
+void disarmZoom(Point where);

@@ -15,6 +15,7 @@
 
 namespace {
 AEEventHandlerUPP doQuitAppEventUPP = nullptr;
+constexpr char kEscape = 27;
 
 void dispatch(const EventRecord& event) {
     if (event.what == osEvt) {
@@ -27,6 +28,8 @@ void dispatch(const EventRecord& event) {
     case autoKey: {
         char ch = static_cast<char>(event.message & charCodeMask);
         short keyCode = static_cast<short>((event.message & keyCodeMask) >> 8);
+        // Escape takes back a zoom armed from the menu; the key still goes on as before.
+        if (ch == kEscape) disarmZoom(event.where);
         if (event.modifiers & cmdKey)
             doCommand(MenuKey(static_cast<unsigned char>(ch)));
         else if (!(output && FrontWindow() == output && scrollOutputKey(keyCode)))
@@ -92,7 +95,7 @@ void mouseDownEvent(EventRecord event) {
     short part = FindWindow(event.where, &window);
     switch (part) {
     case inMenuBar:
-        updateMenus();
+        // MenuSelect brings the marks up to date itself (see connectSubsystems).
         doCommand(MenuSelect(event.where));
         break;
     case inContent:

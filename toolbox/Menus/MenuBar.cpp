@@ -49,6 +49,11 @@ std::map<Handle, std::vector<MenuRef>>& menuLists() {
 }
 std::vector<MenuRef> gBar;
 MenuID gHilite = 0;
+void (*gUpdateHook)() = nullptr;
+
+void bringUpToDate() {
+    if (gUpdateHook) gUpdateHook();
+}
 
 bool isMenu(MenuRef m) {
     if (!m) return false;
@@ -354,6 +359,7 @@ long commandOf(int menuIndex, int item) {
 
 bool printMenus(const tb::driver::Words& args, std::ostream& out) {
     if (!args.empty()) return false;
+    bringUpToDate();
     for (MenuRef m : gBar) {
         std::vector<Item> items = shownItems(*m);
         for (std::size_t i = 0; i < items.size(); ++i) {
@@ -433,6 +439,8 @@ bool keyOpensMenu(EventRecord& event) {
 }
 
 } // namespace tb::menus
+
+void tb::setMenuUpdateHook(void (*hook)()) { gUpdateHook = hook; }
 
 // ---- the operations ----------------------------------------------------------------------
 
@@ -577,6 +585,7 @@ long MenuSelect(Point startPt) {
         tb::events::endTracking();
         return 0;
     }
+    bringUpToDate();
     gTracking = true;
     gTrack = Tracking{};
     tb::screen::setOverlayPainter(paintOpenMenu);

@@ -63,6 +63,15 @@ long MenuKey(short ch);
 // Highlights the title of that menu; 0 highlights none.
 void HiliteMenu(MenuID menuID);
 
+namespace tb {
+
+// The program's menu upkeep: run before a menu is pulled down (MenuSelect) and before the
+// scenario driver prints the menus, so both show the marks and states the program sets
+// for the moment. Null for none.
+void setMenuUpdateHook(void (*hook)());
+
+} // namespace tb
+
 namespace tb::res {
 
 // 'MENU' resource layout (big-endian):
