@@ -654,7 +654,7 @@ bool Browser::run(std::string& path) {
     for (const std::string& start : startFolders())
         if ((listed = enter(start, std::string(), false))) break;
     if (!listed) {
-        folder_ = "/";
+        folder_.assign(1, '/'); // not = "/": GCC 12 warns of overlap there at -O3
         showFolder();
         showRows();
     }
