@@ -3,6 +3,7 @@
 #include <cmath>
 
 thread_local const std::atomic<bool>* columnWork::abandon = nullptr;
+std::atomic<int> columnWork::workerLimit{0};
 
 Map::Map()
     : xMin(-0.05), xMax(1.05), initial(0.5), current(0.5), time(500), color{0.0f, 0.0f, 1.0f},

@@ -15,6 +15,9 @@ extern thread_local const std::atomic<bool>* abandon;
 inline bool abandoned() { return abandon && abandon->load(std::memory_order_relaxed); }
 // Steps between two looks, less one.
 constexpr std::int32_t kLookEvery = 4095;
+// How many threads compute columns at most; 0 for one per core. Pictures are the same
+// whatever it is.
+extern std::atomic<int> workerLimit;
 } // namespace columnWork
 
 // Paces a check (a poll, a look at the abandon flag) in a loop of calls of f: due() is

@@ -27,6 +27,7 @@ inline void forEachColumn(const Map& map, int nPixels, bool rightToLeft,
     auto column = [&](int k) { return rightToLeft ? nPixels - 1 - k : k; };
     unsigned cores = std::thread::hardware_concurrency();
     int workers = static_cast<int>(cores > 1 ? (cores > 16 ? 16 : cores) : 1);
+    if (int limit = columnWork::workerLimit.load(); limit > 0) workers = limit;
     if (workers > nPixels) workers = nPixels;
     std::vector<double> values(static_cast<std::size_t>(nPixels));
     std::vector<std::atomic<bool>> ready(static_cast<std::size_t>(nPixels));

@@ -107,4 +107,49 @@ TEST(LyapunovPlane, TheTableHoldsEveryPixelsExponent) {
     std::filesystem::remove_all(dir);
 }
 
+TEST(LyapunovPlane, TheSamePictureWithOneWorkerAndWithMany) {
+    // Every analysis whose columns run on several threads: a plane of the logistic map and
+    // one of the circle map, the Lyapunov plot and the exit-time plot.
+    const struct Case {
+        const char* name;
+        std::string script;
+    } cases[] = {
+        {"plane", "choose 132 12\nchoose 133 8\ntype AABAB\nkey return\n"},
+        {"circle", "choose 131 7\nchoose 132 12\n"},
+        {"lyapunov", "choose 132 4\n"},
+        {"exit", "choose 131 5\nchoose 132 5\n"},
+    };
+    const std::string base = "/tmp/ilvaron-workers-" + std::to_string(getpid()) + "-";
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<Image> pictures;
+        for (const char* workers : {"1", "3", ""}) {
+            const std::string png = base + c.name + workers + ".png";
+            if (*workers) setenv("ILVARON_WORKERS", workers, 1);
+            else unsetenv("ILVARON_WORKERS");
+            ScenarioResult r = runScenario(kShort + c.script + "save plot " + png + "\n", kSmall);
+            unsetenv("ILVARON_WORKERS");
+            ASSERT_EQ(r.status, 0) << r.errors;
+            Image image;
+            ASSERT_TRUE(takePng(png, image));
+            std::remove(png.c_str());
+            pictures.push_back(image);
+        }
+        for (std::size_t i = 1; i < pictures.size(); ++i) {
+            ASSERT_EQ(pictures[i].width, pictures[0].width);
+            ASSERT_EQ(pictures[i].height, pictures[0].height);
+            EXPECT_EQ(differingPixels(pictures[i], pictures[0], 0, 0, pictures[0].width, pictures[0].height), 0) << i;
+        }
+    }
+}
+
+TEST(LyapunovPlane, ABadWorkerCountIsSaidAndIgnored) {
+    setenv("ILVARON_WORKERS", "many", 1);
+    ScenarioResult r = runScenario(kShort + "choose 132 12\nprint windows\n", kSmall);
+    unsetenv("ILVARON_WORKERS");
+    ASSERT_EQ(r.status, 0) << r.errors;
+    EXPECT_NE(r.errors.find("ILVARON_WORKERS is a number from 1 to 64, not \"many\""), std::string::npos) << r.errors;
+    EXPECT_FALSE(plotTitle(r, 0).empty());
+}
+
 } // namespace
