@@ -4,7 +4,7 @@
 //
 //   bench_redraw [--one-core] [T...] [MAP...] [KIND...]
 //       T: 500 5000 50000; MAP: logistic cosine formula-logistic formula-cosine;
-//       KIND: a prefix of cobweb bifurcation density Lyapunov "exit time"; all by default
+//       KIND: a prefix of cobweb bifurcation density Lyapunov "exit time" plane; all by default
 //       --one-core: the whole process (the renderer's threads and the column workers
 //       included) on one processor, where the bound is meant
 //
@@ -72,7 +72,7 @@ struct Bitmap {
 };
 
 // The analyses' loops with one bitmap write per point in place of their drawing.
-void arithmetic(Map& m, int kind, double xStart, double xScale, int nPixels, Bitmap& bitmap) {
+void arithmetic(Map& m, int kind, double xStart, double xScale, int nPixels, Bitmap& bitmap, bool cosine) {
     double sink = 0;
     const double mu0 = m.mu;
     const std::int32_t n0 = m.n;
@@ -133,6 +133,27 @@ void arithmetic(Map& m, int kind, double xStart, double xScale, int nPixels, Bit
             bitmap.plot(i / xScale + xStart, j);
         }
         break;
+    case lyapunovPlanePlot: {
+        // The plane's exponent of every pixel, one after another, the map written out: a
+        // plain loop over the sequence AB, x_0 the initial point, a tenth of T as transient.
+        const double yStart = bitmap.frame.ymin, yScale = bitmap.frame.yScale;
+        const std::int32_t t = m.time;
+        auto f = [cosine](double x, double mu) { return cosine ? mu * std::cos(x) : mu * x * (1 - x); };
+        auto slope = [cosine](double x, double mu) { return cosine ? -mu * std::sin(x) : mu * (1 - 2 * x); };
+        for (int j = 0; j < bitmap.height; ++j)
+            for (int i = 0; i < nPixels; ++i) {
+                const double ab[2] = {i / xScale + xStart, j / yScale + yStart};
+                double x = m.initial, sum = 0;
+                std::int32_t k = 0;
+                for (; k < t / 10; ++k) x = f(x, ab[k & 1]);
+                for (std::int32_t end = k + t; k < end; ++k) {
+                    sum += std::log(std::fabs(slope(x, ab[k & 1])));
+                    x = f(x, ab[k & 1]);
+                }
+                sink += sum / t;
+            }
+        break;
+    }
     default: break;
     }
     m.mu = mu0;
@@ -140,7 +161,9 @@ void arithmetic(Map& m, int kind, double xStart, double xScale, int nPixels, Bit
     gSink = sink;
 }
 
-const char* kKinds[] = {"", "cobweb", "bifurcation", "density", "Lyapunov", "exit time"};
+const char* kKinds[] = {"", "cobweb", "bifurcation", "density", "Lyapunov", "exit time", "", "", "", "", "", "",
+                        "plane"};
+const int kBenchKinds[] = {1, 2, 3, 4, 5, lyapunovPlanePlot};
 
 void useMap(PlotData& plot, const std::string& which) {
     if (which == "logistic") return plot.setMap(1);
@@ -189,7 +212,7 @@ bool bench(const tb::driver::Words& args, std::ostream&) {
     for (int i = 0; i < reps; ++i) {
         Bitmap bitmap(Frame{xmin, xmax, ymin, ymax, xScale, plot->verticalScale()}, nPixels, r.bottom - r.top);
         start = Clock::now();
-        arithmetic(*plot->map(), kind, xmin, xScale, nPixels, bitmap);
+        arithmetic(*plot->map(), kind, xmin, xScale, nPixels, bitmap, args[0].find("cosine") != std::string::npos);
         sums += msSince(start);
         gSink = gSink + bitmap.bits[bitmap.bits.size() / 2];
     }
@@ -207,7 +230,7 @@ bool bench(const tb::driver::Words& args, std::ostream&) {
     static bool sized = false;
     if (!sized) std::printf("window %d x %d pixels\n", nPixels, static_cast<int>(r.bottom - r.top));
     sized = true;
-    const bool parallel = kind == lyapunovPlot || kind == exitTimePlot;
+    const bool parallel = kind == lyapunovPlot || kind == exitTimePlot || kind == lyapunovPlanePlot;
     std::printf("%-16s %-12s T=%-6ld redraw %9.2f ms (wall %9.2f)  arithmetic %8.2f ms  ratio %6.2f  "
                 "empty %6.2f ms  bound %9.2f ms %-6s%s\n",
                 args[0].c_str(), kKinds[kind], t, redraw, wall, sums, sums > 0 ? redraw / sums : 0.0, empty, bound,
@@ -264,7 +287,7 @@ int main(int argc, char** argv) {
     std::string script;
     for (const std::string& map : maps)
         for (long t : times)
-            for (int kind = 1; kind <= 5; ++kind)
+            for (int kind : kBenchKinds)
                 if (wanted(kind))
                     script += "print bench " + map + " " + std::to_string(kind) + " " + std::to_string(t) + "\n";
     // The driver reads its script from standard input.

@@ -1,5 +1,6 @@
 #include "LyapunovPlane.h"
 
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -45,6 +46,28 @@ double planeExponent(Map& m, double a, double b, const std::string& sequence) {
     double sum = 0;
     m.forcedSteps(x, cycle, period, phase, t, &sum);
     return sum / static_cast<double>(t);
+}
+
+void planeExponents(Map& m, const double* a, const double* b, int n, const std::string& sequence, double* out) {
+    constexpr int L = Map::kForcedLanes;
+    const int period = static_cast<int>(std::min(sequence.size(), kLongestSequence));
+    int i = 0;
+    if (period > 0 && !planeOfOmega(m)) {
+        bool isB[kLongestSequence];
+        for (int k = 0; k < period; ++k) isB[k] = sequence[static_cast<std::size_t>(k)] == 'B';
+        const std::int32_t t = m.time > 0 ? m.time : 0;
+        for (; i + L <= n; i += L) {
+            m.mu = a[i];
+            m.n = 1;
+            double x[L], sums[L] = {};
+            for (double& v : x) v = m.initial;
+            int phase = 0;
+            if (!m.forcedLanes(x, a + i, b + i, isB, period, phase, t / 10, nullptr)) break;
+            m.forcedLanes(x, a + i, b + i, isB, period, phase, t, sums);
+            for (int l = 0; l < L; ++l) out[i + l] = sums[l] / static_cast<double>(t);
+        }
+    }
+    for (; i < n; ++i) out[i] = planeExponent(m, a[i], b[i], sequence);
 }
 
 void planeColour(double lambda, float rgb[3]) {

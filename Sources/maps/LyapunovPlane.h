@@ -21,6 +21,10 @@ bool planeOfOmega(const Map& m);
 // sequence's length says. Changes the map's mu (and the circle's omega).
 double planeExponent(Map& m, double a, double b, const std::string& sequence);
 
+// planeExponent at n points (a[i], b[i]) into out[0..n), the same values to the last bit;
+// Map::kForcedLanes points at a time where the map has a form for it.
+void planeExponents(Map& m, const double* a, const double* b, int n, const std::string& sequence, double* out);
+
 // Gold for order (lambda < 0), darker towards 0, full at -infinity; blue for chaos,
 // brighter as lambda grows; grey for NaN.
 void planeColour(double lambda, float rgb[3]);

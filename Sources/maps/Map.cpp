@@ -23,6 +23,10 @@ double Map::xCrit() { return 0.5; }
 
 Map* Map::clone() const { return new Map(*this); }
 
+bool Map::forcedLanes(double*, const double*, const double*, const bool*, int, int&, std::int32_t, double*) {
+    return false;
+}
+
 double Map::forcedSteps(double x, const double*, int period, int& phase, std::int32_t count, double* sum) {
     // The identity: every point stays, every slope is 1.
     if (count > 0 && period > 0) phase = static_cast<int>((phase + count % period) % period);

@@ -66,6 +66,13 @@ public:
     // step's start point and mu is added to it. Returns the last point.
     virtual double forcedSteps(double x, const double* cycle, int period, int& phase, std::int32_t count,
                                double* sum);
+    // The same steps for kForcedLanes orbits side by side, lane l's mu a[l] or b[l] as
+    // isB[phase] says; with sums, each lane's sum grows as forcedSteps would grow it, bit
+    // for bit. Independent orbits keep the processor busy while each waits for its own
+    // last step. False when the map has no such form: then nothing is changed.
+    static constexpr int kForcedLanes = 4;
+    virtual bool forcedLanes(double* x, const double* a, const double* b, const bool* isB, int period, int& phase,
+                             std::int32_t count, double* sums);
 
     // Orbit state and parameter commands; each keeps current = F^time(initial). Those
     // that answer a bool give false when Command-period stopped the orbit's recomputation:
@@ -94,6 +101,8 @@ class logistic : public Map {
 public:
     double forcedSteps(double x, const double* cycle, int period, int& phase, std::int32_t count,
                        double* sum) override;
+    bool forcedLanes(double* x, const double* a, const double* b, const bool* isB, int period, int& phase,
+                     std::int32_t count, double* sums) override;
     Map* clone() const override { return new logistic(*this); }
     logistic();
     double f(double x) override;
@@ -104,6 +113,8 @@ class cosine : public Map {
 public:
     double forcedSteps(double x, const double* cycle, int period, int& phase, std::int32_t count,
                        double* sum) override;
+    bool forcedLanes(double* x, const double* a, const double* b, const bool* isB, int period, int& phase,
+                     std::int32_t count, double* sums) override;
     Map* clone() const override { return new cosine(*this); }
     cosine();
     double f(double x) override;
@@ -115,6 +126,8 @@ class cubic : public Map {
 public:
     double forcedSteps(double x, const double* cycle, int period, int& phase, std::int32_t count,
                        double* sum) override;
+    bool forcedLanes(double* x, const double* a, const double* b, const bool* isB, int period, int& phase,
+                     std::int32_t count, double* sums) override;
     Map* clone() const override { return new cubic(*this); }
     cubic();
     double f(double x) override;
@@ -137,6 +150,8 @@ class tangent : public Map {
 public:
     double forcedSteps(double x, const double* cycle, int period, int& phase, std::int32_t count,
                        double* sum) override;
+    bool forcedLanes(double* x, const double* a, const double* b, const bool* isB, int period, int& phase,
+                     std::int32_t count, double* sums) override;
     Map* clone() const override { return new tangent(*this); }
     tangent();
     double f(double x) override;
@@ -148,6 +163,8 @@ class tent : public Map {
 public:
     double forcedSteps(double x, const double* cycle, int period, int& phase, std::int32_t count,
                        double* sum) override;
+    bool forcedLanes(double* x, const double* a, const double* b, const bool* isB, int period, int& phase,
+                     std::int32_t count, double* sums) override;
     Map* clone() const override { return new tent(*this); }
     tent();
     double f(double x) override;

@@ -47,6 +47,113 @@ double forced(double x, const double* cycle, int period, int& phase, std::int32_
     return x;
 }
 
+// The same forced steps with the sum of log|f'| taken as the logarithm of the product of
+// kChunk slopes at a time: a logarithm costs more than all the rest of a step. A chunk
+// whose running product leaves the range where every product is a normal double (or meets
+// 0, infinity or NaN) is summed again from its start step by step, so the sum means the
+// same as the logs' at every edge; elsewhere the two differ only in rounding, far below
+// 1e-12 in the mean.
+constexpr int kChunk = 8;
+constexpr double kTiny = 1e-290, kHuge = 1e290;
+
+template <typename Base, typename Slope>
+double forcedBySlopes(double x, const double* cycle, int period, int& phase, std::int32_t count, double* sum,
+                      Base base, Slope slope) {
+    if (!sum) return forced(x, cycle, period, phase, count, nullptr, base, [](double, double) { return 0.0; });
+    double s = 0;
+    std::int32_t sinceLook = 0;
+    for (std::int32_t left = count; left > 0;) {
+        const int n = left < kChunk ? static_cast<int>(left) : kChunk;
+        const double start = x;
+        const int startPhase = phase;
+        double p = 1;
+        bool exact = true;
+        for (int i = 0; i < n; ++i) {
+            const double mu = cycle[phase];
+            if (++phase == period) phase = 0;
+            p *= slope(x, mu);
+            const double a = std::fabs(p);
+            exact = exact && a > kTiny && a < kHuge;
+            x = base(x, mu);
+        }
+        if (exact) {
+            s += std::log(std::fabs(p));
+        } else {
+            x = start;
+            phase = startPhase;
+            for (int i = 0; i < n; ++i) {
+                const double mu = cycle[phase];
+                if (++phase == period) phase = 0;
+                s += std::log(std::fabs(slope(x, mu)));
+                x = base(x, mu);
+            }
+        }
+        left -= n;
+        if ((sinceLook += n) > columnWork::kLookEvery) {
+            sinceLook = 0;
+            if (columnWork::abandoned()) break;
+        }
+    }
+    *sum += s;
+    return x;
+}
+
+// forcedBySlopes for Map::kForcedLanes orbits at once, each lane doing exactly what it
+// does for one orbit, chunk by chunk, so that each lane's sum is the same to the last bit.
+template <typename Base, typename Slope>
+void lanesBySlopes(double* x, const double* a, const double* b, const bool* isB, int period, int& phase,
+                   std::int32_t count, double* sums, Base base, Slope slope) {
+    constexpr int L = Map::kForcedLanes;
+    double v[L], s[L] = {}, p[L], start[L];
+    bool exact[L];
+    for (int l = 0; l < L; ++l) v[l] = x[l];
+    std::int32_t sinceLook = 0;
+    for (std::int32_t left = count; left > 0;) {
+        const int n = left < kChunk ? static_cast<int>(left) : kChunk;
+        const int startPhase = phase;
+        for (int l = 0; l < L; ++l) {
+            start[l] = v[l];
+            p[l] = 1;
+            exact[l] = true;
+        }
+        for (int i = 0; i < n; ++i) {
+            const double* mu = isB[phase] ? b : a;
+            if (++phase == period) phase = 0;
+            if (sums)
+                for (int l = 0; l < L; ++l) {
+                    p[l] *= slope(v[l], mu[l]);
+                    const double m = std::fabs(p[l]);
+                    exact[l] = exact[l] & (m > kTiny) & (m < kHuge);
+                }
+            for (int l = 0; l < L; ++l) v[l] = base(v[l], mu[l]);
+        }
+        if (sums)
+            for (int l = 0; l < L; ++l) {
+                if (exact[l]) {
+                    s[l] += std::log(std::fabs(p[l]));
+                    continue;
+                }
+                double y = start[l];
+                int ph = startPhase;
+                for (int i = 0; i < n; ++i) {
+                    const double mu = isB[ph] ? b[l] : a[l];
+                    if (++ph == period) ph = 0;
+                    s[l] += std::log(std::fabs(slope(y, mu)));
+                    y = base(y, mu);
+                }
+            }
+        left -= n;
+        if ((sinceLook += n) > columnWork::kLookEvery) {
+            sinceLook = 0;
+            if (columnWork::abandoned()) break;
+        }
+    }
+    for (int l = 0; l < L; ++l) {
+        x[l] = v[l];
+        if (sums) sums[l] += s[l];
+    }
+}
+
 void setName(char (&name)[60], const char* text) {
     std::strncpy(name, text, sizeof name - 1);
     name[sizeof name - 1] = '\0';
@@ -210,21 +317,45 @@ double circle::df(double x) {
 }
 
 double logistic::forcedSteps(double x, const double* cycle, int period, int& phase, std::int32_t count, double* sum) {
-    return forced(
+    return forcedBySlopes(
         x, cycle, period, phase, count, sum, [](double x, double mu) { return (mu * x) * (1 - x); },
-        [](double x, double mu) { return std::log(std::fabs(mu * (1 + (-2) * x))); });
+        [](double x, double mu) { return mu * (1 + (-2) * x); });
+}
+
+bool logistic::forcedLanes(double* x, const double* a, const double* b, const bool* isB, int period, int& phase,
+                     std::int32_t count, double* sums) {
+    lanesBySlopes(
+        x, a, b, isB, period, phase, count, sums, [](double x, double mu) { return (mu * x) * (1 - x); },
+        [](double x, double mu) { return mu * (1 + (-2) * x); });
+    return true;
 }
 
 double cosine::forcedSteps(double x, const double* cycle, int period, int& phase, std::int32_t count, double* sum) {
-    return forced(
+    return forcedBySlopes(
         x, cycle, period, phase, count, sum, [](double x, double mu) { return mu * std::cos(x); },
-        [](double x, double mu) { return std::log(std::fabs(mu * std::sin(x))); });
+        [](double x, double mu) { return mu * std::sin(x); });
+}
+
+bool cosine::forcedLanes(double* x, const double* a, const double* b, const bool* isB, int period, int& phase,
+                     std::int32_t count, double* sums) {
+    lanesBySlopes(
+        x, a, b, isB, period, phase, count, sums, [](double x, double mu) { return mu * std::cos(x); },
+        [](double x, double mu) { return mu * std::sin(x); });
+    return true;
 }
 
 double cubic::forcedSteps(double x, const double* cycle, int period, int& phase, std::int32_t count, double* sum) {
-    return forced(
+    return forcedBySlopes(
         x, cycle, period, phase, count, sum, [](double x, double mu) { return x * (mu - x * x); },
-        [](double x, double mu) { return std::log(std::fabs(mu + ((-3) * x) * x)); });
+        [](double x, double mu) { return mu + ((-3) * x) * x; });
+}
+
+bool cubic::forcedLanes(double* x, const double* a, const double* b, const bool* isB, int period, int& phase,
+                     std::int32_t count, double* sums) {
+    lanesBySlopes(
+        x, a, b, isB, period, phase, count, sums, [](double x, double mu) { return x * (mu - x * x); },
+        [](double x, double mu) { return mu + ((-3) * x) * x; });
+    return true;
 }
 
 double exponential::forcedSteps(double x, const double* cycle, int period, int& phase, std::int32_t count, double* sum) {
@@ -234,26 +365,42 @@ double exponential::forcedSteps(double x, const double* cycle, int period, int& 
 }
 
 double tangent::forcedSteps(double x, const double* cycle, int period, int& phase, std::int32_t count, double* sum) {
-    return forced(
+    return forcedBySlopes(
         x, cycle, period, phase, count, sum, [](double x, double mu) { return mu * std::tan(x); },
-        [](double x, double mu) { return std::log(std::fabs(mu / (std::cos(x) * std::cos(x)))); });
+        [](double x, double mu) { return mu / (std::cos(x) * std::cos(x)); });
+}
+
+bool tangent::forcedLanes(double* x, const double* a, const double* b, const bool* isB, int period, int& phase,
+                     std::int32_t count, double* sums) {
+    lanesBySlopes(
+        x, a, b, isB, period, phase, count, sums, [](double x, double mu) { return mu * std::tan(x); },
+        [](double x, double mu) { return mu / (std::cos(x) * std::cos(x)); });
+    return true;
 }
 
 double tent::forcedSteps(double x, const double* cycle, int period, int& phase, std::int32_t count, double* sum) {
-    return forced(
+    return forcedBySlopes(
         x, cycle, period, phase, count, sum, [](double x, double mu) { return x < 0.5 ? mu * x : mu * (1 - x); },
-        [](double, double mu) { return std::log(mu); });
+        [](double, double mu) { return mu; });
+}
+
+bool tent::forcedLanes(double* x, const double* a, const double* b, const bool* isB, int period, int& phase,
+                     std::int32_t count, double* sums) {
+    lanesBySlopes(
+        x, a, b, isB, period, phase, count, sums, [](double x, double mu) { return x < 0.5 ? mu * x : mu * (1 - x); },
+        [](double, double mu) { return mu; });
+    return true;
 }
 
 double circle::forcedSteps(double x, const double* cycle, int period, int& phase, std::int32_t count, double* sum) {
     const double w = omega, tp = twoPi;
-    return forced(
+    return forcedBySlopes(
         x, cycle, period, phase, count, sum,
         [w, tp](double x, double mu) {
             double y = x + (w + mu * std::sin(tp * x) / tp);
             return y - std::floor(y);
         },
-        [tp](double x, double mu) { return std::log(std::fabs(1 + mu * std::cos(tp * x))); });
+        [tp](double x, double mu) { return 1 + mu * std::cos(tp * x); });
 }
 
 Map* newMap(int number) {

@@ -80,8 +80,9 @@ void lyapunovPlane(Map& map, WindowRef window, const std::string& sequence, doub
     if (width <= 0 || height <= 0) return;
     PlaneImage image(width, height);
     std::vector<std::int32_t> pixels;
+    std::vector<double> lambdas;
     bool stopped = false, abandoned = false;
-    unsigned drawn = 0;
+    unsigned drawn = 0, lastLook = 0;
     for (int size = kCoarsest; size >= 1 && !stopped; size /= 2) {
         // This pass's pixels: on its grid, and not on the coarser one already done.
         pixels.clear();
@@ -89,18 +90,34 @@ void lyapunovPlane(Map& map, WindowRef window, const std::string& sequence, doub
             for (int i = 0; i < width; i += size)
                 if (size == kCoarsest || i % (2 * size) != 0 || j % (2 * size) != 0)
                     pixels.push_back(j * width + i);
+        // Pixels go to the workers in groups that the map can step side by side.
+        constexpr int kGroup = Map::kForcedLanes;
+        const int count = static_cast<int>(pixels.size());
+        lambdas.assign(pixels.size(), 0.0);
         forEachColumn(
-            map, static_cast<int>(pixels.size()), false,
-            [&](Map& m, int k) {
-                const std::int32_t p = pixels[static_cast<std::size_t>(k)];
-                return analysis::planeExponent(m, (p % width) / xScale + xStart, (p / width) / yScale + yStart,
-                                               sequence);
+            map, (count + kGroup - 1) / kGroup, false,
+            [&](Map& m, int g) {
+                double a[kGroup], b[kGroup];
+                const int first = g * kGroup, n = std::min(kGroup, count - first);
+                for (int i = 0; i < n; ++i) {
+                    const std::int32_t p = pixels[static_cast<std::size_t>(first + i)];
+                    a[i] = (p % width) / xScale + xStart;
+                    b[i] = (p / width) / yScale + yStart;
+                }
+                analysis::planeExponents(m, a, b, n, sequence, &lambdas[static_cast<std::size_t>(first)]);
+                return 0.0;
             },
-            [&](int k, double lambda) {
-                const std::int32_t p = pixels[static_cast<std::size_t>(k)];
-                image.fill(p % width, p / width, size, lambda);
+            [&](int g, double) {
+                const int first = g * kGroup, n = std::min(kGroup, count - first);
+                for (int i = 0; i < n; ++i) {
+                    const std::int32_t p = pixels[static_cast<std::size_t>(first + i)];
+                    image.fill(p % width, p / width, size, lambdas[static_cast<std::size_t>(first + i)]);
+                }
                 showMeanwhile([&] { image.draw(); });
-                if ((++drawn & kLookEvery) == 0 && inputWaiting()) stopped = abandoned = true;
+                if (((drawn += static_cast<unsigned>(n)) & ~kLookEvery) != lastLook) {
+                    lastLook = drawn & ~kLookEvery;
+                    if (inputWaiting()) stopped = abandoned = true;
+                }
                 return !(stopped = stopped || userCancel());
             },
             [&] { return !(stopped = !notCancelledWhileWaiting()); });

@@ -6,9 +6,12 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 #include <limits>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -55,7 +58,8 @@ TEST(LyapunovPlane, ExponentsAgainstTheOrbitFollowedByHand) {
 // The circle map's plane is mu across and omega up, whatever the sequence.
 TEST(LyapunovPlane, TheCircleMapTakesMuAndOmega) {
     const double twoPi = 6.283185307179586;
-    for (double mu : {0.3, 0.9, 1.7})
+    // Slopes up to 1e40, whose products pass the largest double, are finite logarithms.
+    for (double mu : {0.3, 0.9, 1.7, 1e40})
         for (double omega : {0.1, 0.5, 0.77}) {
             circle m;
             m.time = 500;
@@ -79,6 +83,60 @@ TEST(LyapunovPlane, TheDiagonalIsTheOrdinaryExponent) {
         const double ordinary = logisticByHand(mu, mu, "A", 1000);
         EXPECT_NEAR(analysis::planeExponent(m, mu, mu, "AABAB"), ordinary, 1e-12);
         EXPECT_NEAR(analysis::planeExponent(m, mu, 1.0, "A"), ordinary, 1e-12);
+    }
+}
+
+// Every map against its orbit followed by hand with a logarithm per step, also where a
+// slope is 0, huge or NaN (the sums taken over chunks of steps must mean the same there);
+// and points taken side by side give what each gives alone, to the last bit.
+TEST(LyapunovPlane, EveryMapByHandAndSideBySide) {
+    using Fn = double (*)(double, double);
+    const struct Case {
+        int map;
+        Fn f, d;
+        std::vector<double> a, b;
+    } cases[] = {
+        {1, [](double x, double mu) { return mu * x * (1 - x); }, [](double x, double mu) { return mu * (1 - 2 * x); },
+         // 2 is superstable (slope 0 at x = 0.5): -infinity; 1e200 overflows to NaN; slopes
+         // of 1e-40 are finite logarithms whose products pass below the smallest double.
+         {3.2, 2.0, 3.9, 1e200, 3.7, -1.5, 0.0, 1e-40}, {3.7, 3.3, 2.0, 3.5, 1e-300, 3.9, 4.0, 1e-40}},
+        {2, [](double x, double mu) { return mu * std::cos(x); }, [](double x, double mu) { return -mu * std::sin(x); },
+         {2.2, 1.0, 3.0, 0.0, 2.9}, {2.7, 2.9, 1.1, 2.0, 3.0}},
+        {3, [](double x, double mu) { return x * (mu - x * x); }, [](double x, double mu) { return mu - 3 * x * x; },
+         {2.5, 1.9, 2.95, 3.0}, {2.9, 2.2, 1.0, 3.0}},
+        {5, [](double x, double mu) { return mu * std::tan(x); },
+         [](double x, double mu) { return mu / (std::cos(x) * std::cos(x)); }, {1.1, 2.0, 0.5, 3.0}, {2.3, 1.4, 3.0, 0.9}},
+        {6, [](double x, double mu) { return x < 0.5 ? mu * x : mu * (1 - x); }, [](double, double mu) { return mu; },
+         {1.5, 2.0, 0.5, 1.99}, {1.9, 1.2, 2.0, 1.0}},
+    };
+    const std::string sequence = "AABAB";
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.map);
+        std::unique_ptr<Map> m(newMap(c.map));
+        m->time = 400;
+        std::vector<double> alone;
+        for (std::size_t i = 0; i < c.a.size(); ++i) {
+            alone.push_back(analysis::planeExponent(*m, c.a[i], c.b[i], sequence));
+            const double hand = byHand(m->initial, c.a[i], c.b[i], sequence, 400, c.f, c.d);
+            if (std::isfinite(hand)) {
+                EXPECT_NEAR(alone[i], hand, 1e-12) << c.a[i] << " " << c.b[i];
+            } else if (std::isnan(hand)) {
+                EXPECT_TRUE(std::isnan(alone[i])) << c.a[i];
+            } else {
+                EXPECT_EQ(alone[i], hand) << c.a[i];
+            }
+        }
+        // Every count, so that groups and the points left over are both met.
+        for (int n = 1; n <= static_cast<int>(c.a.size()); ++n) {
+            std::vector<double> together(static_cast<std::size_t>(n), -7);
+            analysis::planeExponents(*m, c.a.data(), c.b.data(), n, sequence, together.data());
+            for (int i = 0; i < n; ++i) {
+                std::uint64_t x, y;
+                std::memcpy(&x, &together[static_cast<std::size_t>(i)], sizeof x);
+                std::memcpy(&y, &alone[static_cast<std::size_t>(i)], sizeof y);
+                EXPECT_EQ(x, y) << "point " << i << " of " << n;
+            }
+        }
     }
 }
 
