@@ -59,4 +59,18 @@ TEST(Cancel, AHeldCommandPeriodStopsEveryKindAtOnce) {
     }
 }
 
+TEST(Cancel, AHeldCommandPeriodStopsTheLyapunovPlane) {
+    // Ten million steps a pixel: the whole plane would take days. Held, the stop leaves at
+    // most the few coarse blocks the workers finished before the first poll.
+    Image held = shotOf(withTime(10000000) + "hold cmd period\nchoose 132 12\n", "plane");
+    ASSERT_GT(held.width, kRight);
+    int coloured = 0;
+    for (int y = kTop; y < kBottom; ++y)
+        for (int x = kLeft; x < kRight; ++x) {
+            const Rgb c = held.at(x, y);
+            coloured += !isWhite(c) && !isBlack(c);
+        }
+    EXPECT_LT(coloured, 64 * 64) << "no more than a few 8 x 8 blocks";
+}
+
 } // namespace
