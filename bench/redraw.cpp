@@ -71,6 +71,20 @@ struct Bitmap {
     }
 };
 
+template <typename F>
+void plainBifurcation(const Map& m, double xStart, double xScale, int nPixels, Bitmap& bitmap, F f) {
+    double x = m.initial;
+    for (int i = 0; i < nPixels; ++i) {
+        const double mu = i / xScale + xStart;
+        x += x >= 0 ? 1e-6 : -1e-6;
+        for (std::int32_t k = m.time / 10; k > 0; --k) x = f(x, mu);
+        for (std::int32_t k = m.time; k > 0; --k) {
+            bitmap.plot(mu, x);
+            x = f(x, mu);
+        }
+    }
+}
+
 // The analyses' loops with one bitmap write per point in place of their drawing.
 void arithmetic(Map& m, int kind, double xStart, double xScale, int nPixels, Bitmap& bitmap, bool cosine) {
     double sink = 0;
@@ -91,19 +105,12 @@ void arithmetic(Map& m, int kind, double xStart, double xScale, int nPixels, Bit
         }
         break;
     }
-    case bifurcationPlot: {
-        double x = m.initial;
-        for (int i = 0; i < nPixels; ++i) {
-            m.mu = i / xScale + xStart;
-            x += x >= 0 ? 1e-6 : -1e-6;
-            for (std::int32_t k = m.time / 10; k > 0; --k) x = m.f(x);
-            for (std::int32_t k = m.time; k > 0; --k) {
-                bitmap.plot(m.mu, x);
-                x = m.f(x);
-            }
-        }
+    case bifurcationPlot:
+        // The map written out, as a plain loop would have it (its formula form computes
+        // the same function).
+        if (cosine) plainBifurcation(m, xStart, xScale, nPixels, bitmap, [](double x, double mu) { return mu * std::cos(x); });
+        else plainBifurcation(m, xStart, xScale, nPixels, bitmap, [](double x, double mu) { return (mu * x) * (1 - x); });
         break;
-    }
     case densityPlot: {
         double x = m.initial;
         std::vector<std::int32_t> counts(static_cast<std::size_t>(nPixels), 0);

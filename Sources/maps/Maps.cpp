@@ -98,6 +98,41 @@ double forcedBySlopes(double x, const double* cycle, int period, int& phase, std
     return x;
 }
 
+// The mean of log|slope| at the images x_1 to x_count of x under base, by products of
+// kChunk slopes as in forcedBySlopes, step by step where a product leaves the normal range.
+template <typename Base, typename Slope>
+double meanOfSlopes(std::int32_t count, double x, Base base, Slope slope) {
+    double s = 0;
+    std::int32_t sinceLook = 0;
+    for (std::int32_t left = count; left > 0;) {
+        const int n = left < kChunk ? static_cast<int>(left) : kChunk;
+        const double start = x;
+        double p = 1;
+        bool exact = true;
+        for (int i = 0; i < n; ++i) {
+            x = base(x);
+            p *= slope(x);
+            const double a = std::fabs(p);
+            exact = exact & (a > kTiny) & (a < kHuge);
+        }
+        if (exact) {
+            s += std::log(std::fabs(p));
+        } else {
+            x = start;
+            for (int i = 0; i < n; ++i) {
+                x = base(x);
+                s += std::log(std::fabs(slope(x)));
+            }
+        }
+        left -= n;
+        if ((sinceLook += n) > columnWork::kLookEvery) {
+            sinceLook = 0;
+            if (columnWork::abandoned()) break;
+        }
+    }
+    return s / static_cast<double>(count);
+}
+
 // forcedBySlopes for Map::kForcedLanes orbits at once, each lane doing exactly what it
 // does for one orbit, chunk by chunk, so that each lane's sum is the same to the last bit.
 template <typename Base, typename Slope>
@@ -175,9 +210,8 @@ double logistic::f(double x) {
 }
 
 double logistic::df(double x) {
-    return meanOfTerms(
-        n, x, [this](double x) { return (mu * x) * (1 - x); },
-        [this](double x) { return std::log(std::fabs(mu * (1 + (-2) * x))); });
+    return meanOfSlopes(
+        n, x, [this](double x) { return (mu * x) * (1 - x); }, [this](double x) { return mu * (1 + (-2) * x); });
 }
 
 cosine::cosine() {
@@ -194,9 +228,8 @@ double cosine::f(double x) {
 }
 
 double cosine::df(double x) {
-    return meanOfTerms(
-        n, x, [this](double x) { return mu * std::cos(x); },
-        [this](double x) { return std::log(std::fabs(mu * std::sin(x))); });
+    return meanOfSlopes(
+        n, x, [this](double x) { return mu * std::cos(x); }, [this](double x) { return mu * std::sin(x); });
 }
 
 double cosine::xCrit() { return 0; }
@@ -215,9 +248,8 @@ double cubic::f(double x) {
 }
 
 double cubic::df(double x) {
-    return meanOfTerms(
-        n, x, [this](double x) { return x * (mu - x * x); },
-        [this](double x) { return std::log(std::fabs(mu + ((-3) * x) * x)); });
+    return meanOfSlopes(
+        n, x, [this](double x) { return x * (mu - x * x); }, [this](double x) { return mu + ((-3) * x) * x; });
 }
 
 double cubic::xCrit() { return std::sqrt(mu / 3); }
@@ -257,9 +289,9 @@ double tangent::f(double x) {
 }
 
 double tangent::df(double x) {
-    return meanOfTerms(
+    return meanOfSlopes(
         n, x, [this](double x) { return mu * std::tan(x); },
-        [this](double x) { return std::log(std::fabs(mu / (std::cos(x) * std::cos(x)))); });
+        [this](double x) { return mu / (std::cos(x) * std::cos(x)); });
 }
 
 double tangent::xCrit() { return 0; }
@@ -311,9 +343,8 @@ double circle::f(double x) {
 }
 
 double circle::df(double x) {
-    return meanOfTerms(
-        n, x, [this](double x) { return step(x); },
-        [this](double x) { return std::log(std::fabs(1 + mu * std::cos(twoPi * x))); });
+    return meanOfSlopes(
+        n, x, [this](double x) { return step(x); }, [this](double x) { return 1 + mu * std::cos(twoPi * x); });
 }
 
 double logistic::forcedSteps(double x, const double* cycle, int period, int& phase, std::int32_t count, double* sum) {
