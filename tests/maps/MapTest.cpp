@@ -97,7 +97,8 @@ TEST_P(MapFamily, FIteratesTheBaseMapNTimes) {
 TEST_P(MapFamily, DfAveragesTheTermsAtTheImages) {
     const MapCase& c = GetParam();
     std::unique_ptr<Map> m(newMap(c.number));
-    for (int n : {1, 3}) {
+    // Beyond one and several chunks of the products the sum is taken by.
+    for (int n : {1, 3, 8, 21, 1000}) {
         m->n = n;
         double x = c.x0, sum = 0;
         for (int i = 0; i < n; ++i) {
@@ -151,6 +152,34 @@ TEST(MapFormulas, PointsThatFixTheArithmetic) {
     logistic neg;
     neg.n = -5;
     EXPECT_EQ(neg.f(0.3), 0.3);
+}
+
+// Slopes whose products pass below the smallest double or above the largest are still
+// finite logarithms: the mean is what a logarithm per step gives.
+TEST(MapFormulas, DfOfTinyAndHugeSlopes) {
+    logistic tiny;
+    tiny.mu = 1e-40;
+    circle huge;
+    huge.mu = 1e40;
+    const struct {
+        Map* map;
+        double (*slope)(double mu, double x);
+    } cases[] = {
+        {&tiny, [](double mu, double x) { return mu * (1 - 2 * x); }},
+        {&huge, [](double mu, double x) { return 1 + mu * std::cos(6.283185307179586 * x); }},
+    };
+    for (const auto& c : cases) {
+        double x = 0.3, sum = 0;
+        for (int i = 0; i < 100; ++i) {
+            c.map->n = 1;
+            x = c.map->f(x);
+            sum += std::log(std::fabs(c.slope(c.map->mu, x)));
+        }
+        c.map->n = 100;
+        const double df = c.map->df(0.3);
+        ASSERT_TRUE(std::isfinite(sum / 100));
+        EXPECT_NEAR(df, sum / 100, 1e-12) << c.map->mu;
+    }
 }
 
 TEST(MapFormulas, LyapunovCountOfZeroIsNotANumber) {
