@@ -45,26 +45,16 @@ inline double bifurcationNudge(double initial) { return initial >= 0 ? 1e-6 : -1
 // false then, and the column is not whole.
 template <typename Dot, typename Stop>
 bool bifurcationColumn(Map& m, double& x, double nudge, Dot&& dot, Stop&& stop) {
-    // The steps run in batches through Map::run; stop() is still asked once a step.
-    constexpr std::int32_t kBatch = 256;
-    double points[kBatch];
     bool stopped = false;
     x = x + nudge;
-    for (std::int32_t left = m.time / 10; left > 0 && !stopped;) {
-        const std::int32_t b = left < kBatch ? left : kBatch;
-        x = m.run(x, b, nullptr);
-        for (std::int32_t k = 0; k < b && !stopped; ++k) stopped = stop();
-        left -= b;
+    for (std::int32_t k = m.time / 10; k > 0 && !stopped; --k) {
+        x = m.f(x);
+        stopped = stop();
     }
-    for (std::int32_t left = stopped ? 0 : m.time; left > 0 && !stopped;) {
-        const std::int32_t b = left < kBatch ? left : kBatch;
-        m.run(x, b, points);
-        // A stop within the batch leaves the column unfinished: its dots are taken back.
+    for (std::int32_t k = stopped ? 0 : m.time; k > 0 && !stopped; --k) {
         dot(x);
-        for (std::int32_t k = 0; k + 1 < b; ++k) dot(points[k]);
-        x = points[b - 1];
-        for (std::int32_t k = 0; k < b && !stopped; ++k) stopped = stop();
-        left -= b;
+        x = m.f(x);
+        stopped = stop();
     }
     return !stopped;
 }

@@ -23,14 +23,6 @@ double Map::xCrit() { return 0.5; }
 
 Map* Map::clone() const { return new Map(*this); }
 
-double Map::run(double x, std::int32_t count, double* out) {
-    for (std::int32_t k = 0; k < count; ++k) {
-        x = f(x);
-        if (out) out[k] = x;
-    }
-    return x;
-}
-
 bool Map::forcedLanes(double*, const double*, const double*, const bool*, int, int&, std::int32_t, double*) {
     return false;
 }

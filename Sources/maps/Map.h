@@ -66,10 +66,6 @@ public:
     // step's start point and mu is added to it. Returns the last point.
     virtual double forcedSteps(double x, const double* cycle, int period, int& phase, std::int32_t count,
                                double* sum);
-    // count steps of f from x, out[k] the point after step k + 1 when out is given; returns
-    // the last point, the same bits as count calls of f. One call for many steps: the
-    // maps' own forms run them with f written out.
-    virtual double run(double x, std::int32_t count, double* out);
     // The same steps for kForcedLanes orbits side by side, lane l's mu a[l] or b[l] as
     // isB[phase] says; with sums, each lane's sum grows as forcedSteps would grow it, bit
     // for bit. Independent orbits keep the processor busy while each waits for its own
@@ -103,7 +99,6 @@ protected:
 
 class logistic : public Map {
 public:
-    double run(double x, std::int32_t count, double* out) override;
     double forcedSteps(double x, const double* cycle, int period, int& phase, std::int32_t count,
                        double* sum) override;
     bool forcedLanes(double* x, const double* a, const double* b, const bool* isB, int period, int& phase,
@@ -116,7 +111,6 @@ public:
 
 class cosine : public Map {
 public:
-    double run(double x, std::int32_t count, double* out) override;
     double forcedSteps(double x, const double* cycle, int period, int& phase, std::int32_t count,
                        double* sum) override;
     bool forcedLanes(double* x, const double* a, const double* b, const bool* isB, int period, int& phase,
@@ -130,7 +124,6 @@ public:
 
 class cubic : public Map {
 public:
-    double run(double x, std::int32_t count, double* out) override;
     double forcedSteps(double x, const double* cycle, int period, int& phase, std::int32_t count,
                        double* sum) override;
     bool forcedLanes(double* x, const double* a, const double* b, const bool* isB, int period, int& phase,
@@ -144,7 +137,6 @@ public:
 
 class exponential : public Map {
 public:
-    double run(double x, std::int32_t count, double* out) override;
     double forcedSteps(double x, const double* cycle, int period, int& phase, std::int32_t count,
                        double* sum) override;
     Map* clone() const override { return new exponential(*this); }
@@ -156,7 +148,6 @@ public:
 
 class tangent : public Map {
 public:
-    double run(double x, std::int32_t count, double* out) override;
     double forcedSteps(double x, const double* cycle, int period, int& phase, std::int32_t count,
                        double* sum) override;
     bool forcedLanes(double* x, const double* a, const double* b, const bool* isB, int period, int& phase,
@@ -170,7 +161,6 @@ public:
 
 class tent : public Map {
 public:
-    double run(double x, std::int32_t count, double* out) override;
     double forcedSteps(double x, const double* cycle, int period, int& phase, std::int32_t count,
                        double* sum) override;
     bool forcedLanes(double* x, const double* a, const double* b, const bool* isB, int period, int& phase,
@@ -183,7 +173,6 @@ public:
 
 class circle : public Map {
 public:
-    double run(double x, std::int32_t count, double* out) override;
     double forcedSteps(double x, const double* cycle, int period, int& phase, std::int32_t count,
                        double* sum) override;
     Map* clone() const override { return new circle(*this); }

@@ -19,23 +19,6 @@ double iterateBase(std::int32_t count, double x, Base base) {
     return x;
 }
 
-// Map::run for f = base^n: the base map written out in the loop. The maps hand their mu
-// in by value, so that the writes to out cannot make the loop read it again each step.
-template <typename Base>
-double runBase(std::int32_t n, std::int32_t count, double x, double* out, Base base) {
-    if (n == 1 && out) {
-        for (std::int32_t k = 0; k < count; ++k) out[k] = x = base(x);
-    } else if (n == 1) {
-        for (std::int32_t k = 0; k < count; ++k) x = base(x);
-    } else {
-        for (std::int32_t k = 0; k < count; ++k) {
-            x = iterateBase(n, x, base);
-            if (out) out[k] = x;
-        }
-    }
-    return x;
-}
-
 // The mean of term at the images x_1 to x_count of x under base.
 template <typename Base, typename Term>
 double meanOfTerms(std::int32_t count, double x, Base base, Term term) {
@@ -226,11 +209,6 @@ double logistic::f(double x) {
     return iterateBase(n, x, [this](double x) { return (mu * x) * (1 - x); });
 }
 
-double logistic::run(double x, std::int32_t count, double* out) {
-    const double m = mu;
-    return runBase(n, count, x, out, [m](double x) { return (m * x) * (1 - x); });
-}
-
 double logistic::df(double x) {
     return meanOfSlopes(
         n, x, [this](double x) { return (mu * x) * (1 - x); }, [this](double x) { return mu * (1 + (-2) * x); });
@@ -247,11 +225,6 @@ cosine::cosine() {
 
 double cosine::f(double x) {
     return iterateBase(n, x, [this](double x) { return mu * std::cos(x); });
-}
-
-double cosine::run(double x, std::int32_t count, double* out) {
-    const double m = mu;
-    return runBase(n, count, x, out, [m](double x) { return m * std::cos(x); });
 }
 
 double cosine::df(double x) {
@@ -274,11 +247,6 @@ double cubic::f(double x) {
     return iterateBase(n, x, [this](double x) { return x * (mu - x * x); });
 }
 
-double cubic::run(double x, std::int32_t count, double* out) {
-    const double m = mu;
-    return runBase(n, count, x, out, [m](double x) { return x * (m - x * x); });
-}
-
 double cubic::df(double x) {
     return meanOfSlopes(
         n, x, [this](double x) { return x * (mu - x * x); }, [this](double x) { return mu + ((-3) * x) * x; });
@@ -297,11 +265,6 @@ exponential::exponential() {
 
 double exponential::f(double x) {
     return iterateBase(n, x, [this](double x) { return x * std::exp(-mu * (1 - x)); });
-}
-
-double exponential::run(double x, std::int32_t count, double* out) {
-    const double m = mu;
-    return runBase(n, count, x, out, [m](double x) { return x * std::exp(-m * (1 - x)); });
 }
 
 double exponential::df(double x) {
@@ -325,11 +288,6 @@ double tangent::f(double x) {
     return iterateBase(n, x, [this](double x) { return mu * std::tan(x); });
 }
 
-double tangent::run(double x, std::int32_t count, double* out) {
-    const double m = mu;
-    return runBase(n, count, x, out, [m](double x) { return m * std::tan(x); });
-}
-
 double tangent::df(double x) {
     return meanOfSlopes(
         n, x, [this](double x) { return mu * std::tan(x); },
@@ -349,11 +307,6 @@ tent::tent() {
 
 double tent::f(double x) {
     return iterateBase(n, x, [this](double x) { return x < 0.5 ? mu * x : mu * (1 - x); });
-}
-
-double tent::run(double x, std::int32_t count, double* out) {
-    const double m = mu;
-    return runBase(n, count, x, out, [m](double x) { return x < 0.5 ? m * x : m * (1 - x); });
 }
 
 // The slope has modulus mu everywhere, so no orbit is needed.
@@ -387,10 +340,6 @@ double circle::step(double x) const {
 
 double circle::f(double x) {
     return iterateBase(n, x, [this](double x) { return step(x); });
-}
-
-double circle::run(double x, std::int32_t count, double* out) {
-    return runBase(n, count, x, out, [this](double x) { return step(x); });
 }
 
 double circle::df(double x) {
