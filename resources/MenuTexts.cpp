@@ -51,6 +51,8 @@ const Item kWindow[] = {
     {"Zoom Out", '-', true},           {"-", 0, false},
     {"Map Colour...", 0, true},        {"Background Colour...", 0, true},
     {"Black Background", 0, true},     {"White Background", 0, true},
+    {"-", 0, false},                   {"Previous View", '[', false},
+    {"Next View", ']', false},
 };
 
 #define MENU(id, title, items) {id, title, items, static_cast<int>(sizeof(items) / sizeof(items[0]))}

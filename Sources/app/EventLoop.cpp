@@ -30,8 +30,11 @@ void dispatch(const EventRecord& event) {
         short keyCode = static_cast<short>((event.message & keyCodeMask) >> 8);
         // Escape takes back a zoom armed from the menu; the key still goes on as before.
         if (ch == kEscape) disarmZoom(event.where);
-        if (event.modifiers & cmdKey)
+        if (event.modifiers & cmdKey) {
+            // The items' enabled states follow the front plot, as when a menu opens.
+            updateMenus();
             doCommand(MenuKey(static_cast<unsigned char>(ch)));
+        }
         else if (!(output && FrontWindow() == output && scrollOutputKey(keyCode)))
             keyDownEvent(ch);
         break;
@@ -77,6 +80,7 @@ void DoOSEvent(EventRecord event) {
         break;
     case mouseMovedMessage: MaintainCursor(event.where); break;
     case mouseWheelMessage: wheelEvent(event); break;
+    case otherMouseDownMessage: otherMouseDownEvent(event); break;
     default: break;
     }
 }
@@ -84,10 +88,33 @@ void DoOSEvent(EventRecord event) {
 void wheelEvent(EventRecord event) {
     constexpr long kLinesPerNotch = 3;
     WindowRef window = nullptr;
-    FindWindow(event.where, &window);
+    short part = FindWindow(event.where, &window);
     short notches = static_cast<short>(event.message & 0xFFFF);
-    // Only the console scrolls; a plot has nothing to scroll.
-    if (window && window == output) scrollOutputBy(kLinesPerNotch * notches);
+    const bool sideways = (event.message & mouseWheelHorizontal) != 0;
+    if (window && window == output) {
+        // The console scrolls up and down only.
+        if (!sideways) scrollOutputBy(kLinesPerNotch * notches);
+        return;
+    }
+    // A plot under the mouse zooms or moves, whether it is in front or not, as the
+    // console scrolls wherever it is.
+    PlotData* plot = part == inContent ? GetPlotData(window) : nullptr;
+    if (!plot) return;
+    if (sideways || (event.modifiers & shiftKey))
+        wheelPan(*plot, notches);
+    else
+        wheelZoom(*plot, event.where, notches);
+}
+
+void otherMouseDownEvent(EventRecord event) {
+    if ((event.message & 0xFF) != 3) return;
+    WindowRef window = nullptr;
+    if (FindWindow(event.where, &window) != inContent || !isPlot(window)) return;
+    // As with a click, a plot behind only comes to the front.
+    if (window != FrontWindow())
+        show(window);
+    else
+        panFrame(event.where);
 }
 
 void mouseDownEvent(EventRecord event) {

@@ -35,6 +35,15 @@ void updateMenus() {
     CheckMenuItem(mapMenu, kFormulaItem, false);
     for (short i = 1; i <= 5; ++i) CheckMenuItem(plotMenu, i, false);
     CheckMenuItem(plotMenu, lyapunovPlanePlot, false);
+    MenuRef windowMenu = GetMenuHandle(kWindowMenu);
+    auto enable = [&](short item, bool on) {
+        if (on)
+            EnableMenuItem(windowMenu, item);
+        else
+            DisableMenuItem(windowMenu, item);
+    };
+    enable(kPreviousViewItem, plot && plot->canGoBack());
+    enable(kNextViewItem, plot && plot->canGoForward());
     if (!plot) return;
     CheckMenuItem(plotMenu, plot->getPlotType(), true);
     for (plotEnum v : {showAxes, showBox, showCritical, showScale})
@@ -173,6 +182,12 @@ void doWindow(int item) {
         break;
     case 7:
         if (PlotData* plot = GetPlotData()) plot->chooseCoordinates();
+        break;
+    case kPreviousViewItem:
+        if (PlotData* plot = GetPlotData()) plot->previousView();
+        break;
+    case kNextViewItem:
+        if (PlotData* plot = GetPlotData()) plot->nextView();
         break;
     default: break;
     }

@@ -13,6 +13,9 @@ enum : short {
     kWindowMenu = 134,
 };
 
+// Window menu items after the colours: the plot's frames back and forth.
+enum : short { kPreviousViewItem = 16, kNextViewItem = 17 };
+
 void setupMenus();
 void updateMenus();
 void doCommand(long command);

@@ -1,6 +1,7 @@
 #include "CoordinateFrame.h"
 
 #include <algorithm>
+#include <cfloat>
 #include <climits>
 #include <cmath>
 #include <utility>
@@ -34,6 +35,29 @@ Point toWindow(const Frame& f, vect p) {
 
 vect toPhysical(const Frame& f, Point pt) {
     return vect{pt.h / f.xScale + f.xmin, f.ymax - pt.v / f.yScale};
+}
+
+FrameBounds zoomedAbout(const FrameBounds& b, vect p, double factor) {
+    // Each edge keeps its distance to p in proportion, so zooming out by the same factor
+    // about the same point returns to the frame within rounding.
+    return FrameBounds{p.x - (p.x - b.xmin) * factor, p.x + (b.xmax - p.x) * factor,
+                       p.y - (p.y - b.ymin) * factor, p.y + (b.ymax - p.y) * factor};
+}
+
+FrameBounds shifted(const FrameBounds& b, double dx, double dy) {
+    return FrameBounds{b.xmin + dx, b.xmax + dx, b.ymin + dy, b.ymax + dy};
+}
+
+namespace {
+bool resolvableRange(double lo, double hi, int pixels) {
+    constexpr double kUnitsInLastPlace = 64;
+    const double magnitude = std::max(std::fabs(lo), std::fabs(hi));
+    return (hi - lo) / std::max(pixels, 1) > kUnitsInLastPlace * DBL_EPSILON * magnitude;
+}
+} // namespace
+
+bool resolvableFrame(const FrameBounds& b, int width, int height) {
+    return resolvableRange(b.xmin, b.xmax, width) && resolvableRange(b.ymin, b.ymax, height);
 }
 
 bool usableFrame(double xmin, double xmax, double ymin, double ymax) {

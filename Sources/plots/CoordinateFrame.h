@@ -40,6 +40,21 @@ inline std::int32_t saturateVertex(double v) {
 inline std::int32_t vertexH(const Frame& f, double x) { return saturateVertex((x - f.xmin) * f.xScale + 0.5); }
 inline std::int32_t vertexV(const Frame& f, double y) { return saturateVertex((f.ymax - y) * f.yScale + 0.5); }
 
+// The four bounds of a frame, without the window it is shown in.
+struct FrameBounds {
+    double xmin, xmax, ymin, ymax;
+    bool operator==(const FrameBounds&) const = default;
+};
+
+// The frame scaled by `factor` about p (below 1 zooms in): p keeps its place in the frame,
+// so the point under the mouse stays under it.
+FrameBounds zoomedAbout(const FrameBounds& b, vect p, double factor);
+// The frame moved by dx and dy in physical units.
+FrameBounds shifted(const FrameBounds& b, double dx, double dy);
+// True when neighbouring pixels of a window of that size still get coordinates apart by
+// many units in the last place; deeper, the picture would be made of equal columns.
+bool resolvableFrame(const FrameBounds& b, int width, int height);
+
 // True when a frame can be shown: finite bounds, each lower bound below its upper one,
 // and finite, non-zero pixel scales for every window size up to 16-bit coordinates.
 bool usableFrame(double xmin, double xmax, double ymin, double ymax);

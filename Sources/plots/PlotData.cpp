@@ -82,8 +82,20 @@ bool PlotData::setCoordinates(double xmn, double xmx, double ymn, double ymx) {
     xmax = xmx;
     ymin = ymn;
     ymax = ymx;
+    // The one place a frame changes: every new one is a step of the history.
+    history_.record(bounds());
     setCoordinates();
     return true;
+}
+
+bool PlotData::previousView() {
+    if (!history_.canGoBack()) return false;
+    return setCoordinates(history_.back());
+}
+
+bool PlotData::nextView() {
+    if (!history_.canGoForward()) return false;
+    return setCoordinates(history_.forward());
 }
 
 void PlotData::getCoordinates(double* xmn, double* xmx, double* ymn, double* ymx) {
@@ -115,6 +127,8 @@ void PlotData::setFormulaMap(formula* m) {
     delete theMap;
     theMap = m;
     mapNum = kFormulaItem;
+    // Frames of another map show another picture: the history starts again.
+    history_.clear();
     setStdScale();
     setTitle();
 }
@@ -124,6 +138,7 @@ void PlotData::setMap(int n) {
     theMap = nullptr;
     mapNum = n;
     theMap = newMap(n);
+    history_.clear();
     setStdScale();
     setTitle();
 }
@@ -137,6 +152,8 @@ void PlotData::setSequence(const std::string& s) {
 void PlotData::toggleShow(plotEnum v) {
     if (isPlotKind(v)) {
         plotType = v;
+        // A frame of another plot kind has other axes: the history starts again.
+        history_.clear();
         setStdScale();
         setTitle();
     } else {

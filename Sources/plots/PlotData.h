@@ -5,6 +5,7 @@
 #include "CoordinateFrame.h"
 #include "Map.h"
 #include "Toolbox.h"
+#include "ViewHistory.h"
 
 #include <string>
 
@@ -37,6 +38,14 @@ public:
     // beep, leaving the frame and the picture as they were (false).
     bool setCoordinates(double xmin, double xmax, double ymin, double ymax);
     void getCoordinates(double* xmin, double* xmax, double* ymin, double* ymax);
+    bool setCoordinates(const FrameBounds& b) { return setCoordinates(b.xmin, b.xmax, b.ymin, b.ymax); }
+    FrameBounds bounds() const { return FrameBounds{xmin, xmax, ymin, ymax}; }
+    // Window > Previous View and Next View: the frames this plot has shown, for its present
+    // map and plot kind. False when there is none to go to.
+    bool canGoBack() const { return history_.canGoBack(); }
+    bool canGoForward() const { return history_.canGoForward(); }
+    bool previousView();
+    bool nextView();
     void setStdScale();
     void chooseCoordinates();
     void setMap(int n);
@@ -96,6 +105,7 @@ private:
     plotEnum plotType;
     std::int32_t showFlags;
     std::string sequence_ = "AB";
+    ViewHistory history_;
 };
 
 PlotData* GetPlotData(WindowRef window);

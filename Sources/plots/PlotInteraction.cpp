@@ -11,6 +11,14 @@
 #include <cstdlib>
 #include <memory>
 #include <utility>
+#include <vector>
+
+namespace {
+// One notch of the wheel zooms by this factor; a sideways notch moves the frame by this
+// share of its width.
+constexpr double kWheelZoomStep = 1.25;
+constexpr double kWheelPanStep = 0.1;
+} // namespace
 
 void getInitialPoint(Point where) {
     PlotData* plot = GetPlotData();
@@ -99,4 +107,86 @@ void Constrain(Point* corner, Point anchor) {
     int dv = anchor.v - corner->v;
     int s = dv >= 0 ? 1 : -1;
     corner->v = static_cast<short>(anchor.v - s * std::abs(dh));
+}
+
+void wheelZoom(PlotData& plot, Point where, int notches) {
+    if (notches == 0) return;
+    SetPortWindowPort(plot.window());
+    GlobalToLocal(&where);
+    const vect p = plot.physicalCoordinates(where);
+    if (!std::isfinite(p.x) || !std::isfinite(p.y)) return;
+    // Away from the user zooms in: the notches are negative then.
+    const FrameBounds next = zoomedAbout(plot.bounds(), p, std::pow(kWheelZoomStep, notches));
+    Rect r;
+    GetLocalWindowBounds(plot.window(), r);
+    if (notches < 0 && !resolvableFrame(next, r.right - r.left, r.bottom - r.top)) {
+        SysBeep(1);
+        return;
+    }
+    plot.setCoordinates(next);
+}
+
+void wheelPan(PlotData& plot, int notches) {
+    if (notches == 0) return;
+    const FrameBounds b = plot.bounds();
+    plot.setCoordinates(shifted(b, (b.xmax - b.xmin) * kWheelPanStep * notches, 0));
+}
+
+void panFrame(Point where) {
+    PlotData* plot = GetPlotData(FrontWindow());
+    if (!plot) return;
+    // Let go already (the program was busy): a click, not a drag.
+    if (!(GetCurrentButtonState() & kMiddleButtonMask)) return;
+    plot->setDrawable();
+    GrafPtr port;
+    GetPort(&port);
+    Point start = where;
+    GlobalToLocal(&start);
+    Rect r;
+    GetLocalWindowBounds(plot->window(), r);
+    const int width = r.right - r.left, height = r.bottom - r.top;
+    if (width <= 0 || height <= 0) return;
+    // While the button is held the picture drawn so far slides with the mouse; the plot is
+    // drawn for its new frame once, at the release.
+    std::vector<GLubyte> picture(static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 4);
+    glReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, picture.data());
+    Point at = start;
+    bool slid = false;
+    for (bool done = false; !done;) {
+        Point now;
+        MouseTrackingResult result = 0;
+        TrackMouseLocation(port, &now, &result);
+        switch (result) {
+        case kMouseTrackingMouseDown:
+        case kMouseTrackingMouseDragged:
+            if (now.h == at.h && now.v == at.v) break;
+            at = now;
+            glClear(GL_COLOR_BUFFER_BIT);
+            // A raster position inside the window, moved by a bitmap of no size, may leave
+            // the window without becoming invalid. A quarter pixel in, it lands on the
+            // corner pixel whether the renderer rounds or takes the pixel centres covered.
+            glRasterPos2d(0.25, height - 0.25);
+            glBitmap(0, 0, 0, 0, static_cast<GLfloat>(at.h - start.h), static_cast<GLfloat>(start.v - at.v), nullptr);
+            glDrawPixels(width, height, GL_RGBA, GL_UNSIGNED_BYTE, picture.data());
+            isglError();
+            display();
+            slid = true;
+            break;
+        case kMouseTrackingMouseUp:
+            at = now;
+            done = true;
+            break;
+        case kMouseTrackingMouseMoved:
+        case kMouseTrackingUserCancelled: done = true; break;
+        default: break;
+        }
+    }
+    const int dh = at.h - start.h, dv = at.v - start.v;
+    if (dh == 0 && dv == 0) {
+        if (slid) requestUpdate(plot->window());
+        return;
+    }
+    // The frame moves against the mouse, so the point taken stays under it.
+    if (!plot->setCoordinates(shifted(plot->bounds(), -dh / plot->horizontalScale(), dv / plot->verticalScale())))
+        requestUpdate(plot->window());
 }

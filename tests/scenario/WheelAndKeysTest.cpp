@@ -46,7 +46,9 @@ TEST(WheelAndKeys, ConsoleScrollsLikeItsScrollBar) {
     script += "key end\nclick " + std::string(kPageUpArea) + "\n" + shot("page-area");
     script += "key home\n" + shot("home");
     script += "key end\nwheel 1100 500 -1000\n" + shot("wheel-top");
-    script += "wheel 500 500 5\n" + shot("over-plot"); // a plot has nothing to scroll
+    // Outside the console the wheel leaves it alone (over a plot's content it zooms the
+    // plot, which prints the new frame; over its title bar it does nothing).
+    script += "wheel 500 50 5\n" + shot("over-plot");
     script += "key pagedown\nkey pagedown\nkey pagedown\nkey pagedown\n" + shot("pagedown");
     ScenarioResult r = runScenario(script);
     ASSERT_EQ(r.status, 0) << r.errors;

@@ -87,9 +87,14 @@ bool trackStep() {
     return h()->button() && !pending(mUpMask) && !h()->inputEnded();
 }
 
-void postWheel(int notches) {
+void postWheel(int notches, bool horizontal) {
     notches = std::clamp(notches, -32767, 32767);
-    postEvent(makeEvent(osEvt, (UInt32(mouseWheelMessage) << 24) | UInt16(SInt16(notches))));
+    postEvent(makeEvent(osEvt, (UInt32(mouseWheelMessage) << 24) | (horizontal ? UInt32(mouseWheelHorizontal) : 0u) |
+                                   UInt16(SInt16(notches))));
+}
+
+void postOtherMouseDown(int button) {
+    postEvent(makeEvent(osEvt, (UInt32(otherMouseDownMessage) << 24) | UInt8(button)));
 }
 
 void endTracking() {
@@ -260,6 +265,12 @@ void GetMouse(Point* where) {
     GlobalToLocal(where);
 }
 
+UInt32 GetCurrentButtonState() {
+    if (!tb::host()) return 0;
+    tb::host()->pump(tb::PumpMode::poll, 0);
+    return tb::host()->buttons();
+}
+
 UInt32 TickCount() { return tb::host() ? tb::host()->ticks() : 0; }
 
 void Delay(UInt32 ticks, UInt32* finalTicks) {
@@ -278,7 +289,7 @@ OSStatus TrackMouseLocation(GrafPtr port, Point* outPt, MouseTrackingResult* res
         gTrackKnown = true;
         gTrackAt = global;
         gTrackButton = r == kMouseTrackingMouseDown || r == kMouseTrackingMouseDragged ||
-                       (r != kMouseTrackingMouseUp && h->button());
+                       (r != kMouseTrackingMouseUp && h->buttons() != 0);
         gTrackMods = h->modifiers();
         if (outPt) {
             *outPt = global;
@@ -292,7 +303,7 @@ OSStatus TrackMouseLocation(GrafPtr port, Point* outPt, MouseTrackingResult* res
     };
     if (!gTrackKnown) {
         gTrackAt = h->mouse();
-        gTrackButton = h->button();
+        gTrackButton = h->buttons() != 0;
         gTrackMods = h->modifiers();
         gTrackKnown = true;
     }
@@ -302,7 +313,8 @@ OSStatus TrackMouseLocation(GrafPtr port, Point* outPt, MouseTrackingResult* res
         if (take(mDownMask | mUpMask, &e))
             return finish(e.where, e.what == mouseDown ? kMouseTrackingMouseDown : kMouseTrackingMouseUp);
         Point at = h->mouse();
-        bool down = h->button();
+        // A drag with another button is tracked as one with the primary button.
+        bool down = h->buttons() != 0;
         EventModifiers mods = h->modifiers();
         if (mods != gTrackMods) return finish(at, kMouseTrackingKeyModifiersChanged);
         if (down != gTrackButton) return finish(at, down ? kMouseTrackingMouseDown : kMouseTrackingMouseUp);

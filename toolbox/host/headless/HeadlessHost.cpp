@@ -182,13 +182,22 @@ void HeadlessHost::apply(const Step& s) {
     case Kind::down:
         mouse_ = Point{SInt16(s.y), SInt16(s.x)};
         addModKeys(s.mods, transient_);
-        button_ = true;
-        post(mouseDown, 0);
+        if (s.middle) {
+            middle_ = true;
+            events::postOtherMouseDown(3);
+        } else {
+            button_ = true;
+            post(mouseDown, 0);
+        }
         break;
     case Kind::up:
         mouse_ = Point{SInt16(s.y), SInt16(s.x)};
-        button_ = false;
-        post(mouseUp, 0);
+        if (s.middle) {
+            middle_ = false;
+        } else {
+            button_ = false;
+            post(mouseUp, 0);
+        }
         transient_.clear();
         break;
     case Kind::move: mouse_ = Point{SInt16(s.y), SInt16(s.x)}; break;
@@ -214,7 +223,10 @@ void HeadlessHost::apply(const Step& s) {
         break;
     case Kind::wheel:
         mouse_ = Point{SInt16(s.y), SInt16(s.x)};
-        events::postWheel(s.notches);
+        // Keys named on the line are held while the wheel turns, as for a click.
+        addModKeys(s.mods, transient_);
+        events::postWheel(s.notches, s.horizontal);
+        transient_.clear();
         break;
     case Kind::screen:
         // As a host window resized by the user: the toolbox follows on its next event.
@@ -235,11 +247,14 @@ void HeadlessHost::act(std::function<void()> action) {
     steps_.push_back(std::move(s));
 }
 
-void HeadlessHost::down(int x, int y, EventModifiers mods) {
+void HeadlessHost::down(int x, int y, EventModifiers mods) { press(x, y, mods, false); }
+
+void HeadlessHost::press(int x, int y, EventModifiers mods, bool middle) {
     Step s(Kind::down);
     s.x = x;
     s.y = y;
     s.mods = mods;
+    s.middle = middle;
     steps_.push_back(s);
 }
 void HeadlessHost::move(int x, int y) {
@@ -248,10 +263,13 @@ void HeadlessHost::move(int x, int y) {
     s.y = y;
     steps_.push_back(s);
 }
-void HeadlessHost::up(int x, int y) {
+void HeadlessHost::up(int x, int y) { release(x, y, false); }
+
+void HeadlessHost::release(int x, int y, bool middle) {
     Step s(Kind::up);
     s.x = x;
     s.y = y;
+    s.middle = middle;
     steps_.push_back(s);
 }
 void HeadlessHost::key(int keyCode, unsigned char ch, EventModifiers mods) {
@@ -279,10 +297,13 @@ void HeadlessHost::pump(PumpMode mode, UInt32 sleepTicks) {
             continue;
         }
         // The script is over: a held button is let go, then the program is asked to quit.
-        if (button_) {
-            button_ = false;
+        if (button_ || middle_) {
+            middle_ = false;
             transient_.clear();
-            post(mouseUp, 0);
+            if (button_) {
+                button_ = false;
+                post(mouseUp, 0);
+            }
             return;
         }
         if (quitAtEnd_ && !quitSent_) {
@@ -379,11 +400,17 @@ bool HeadlessHost::handleLine(const std::string& line) {
         if (!parseInt(w[i], v)) badLine(line, "not a coordinate: " + w[i]);
         return v;
     };
+    // `middle` among the words of a mouse line: the middle button instead of the primary one.
+    bool middle = false;
     auto mods = [&](std::size_t from) {
         EventModifiers m = 0;
         for (std::size_t i = from; i < w.size(); ++i) {
             int code;
             EventModifiers one;
+            if (w[i] == "middle" && (cmd == "click" || cmd == "drag" || cmd == "down")) {
+                middle = true;
+                continue;
+            }
             if (!modifierKey(w[i], code, one)) badLine(line, "unknown modifier: " + w[i]);
             m |= one;
         }
@@ -421,23 +448,31 @@ bool HeadlessHost::handleLine(const std::string& line) {
     if (cmd == "click") {
         need(2);
         int x = coord(0), y = coord(1);
-        down(x, y, mods(2));
-        up(x, y);
+        EventModifiers m = mods(2);
+        press(x, y, m, middle);
+        release(x, y, middle);
         return true;
     }
     if (cmd == "drag") {
         need(4);
         int x1 = coord(0), y1 = coord(1), x2 = coord(2), y2 = coord(3);
-        down(x1, y1, mods(4));
+        EventModifiers m = mods(4);
+        press(x1, y1, m, middle);
         int dist = std::max(std::abs(x2 - x1), std::abs(y2 - y1));
         int n = std::clamp((dist + 7) / 8, 1, 64);
         for (int i = 1; i <= n; ++i) move(x1 + (x2 - x1) * i / n, y1 + (y2 - y1) * i / n);
-        up(x2, y2);
+        release(x2, y2, middle);
         return true;
     }
     if (cmd == "down") {
         need(2);
-        down(coord(0), coord(1), mods(2));
+        int x = coord(0), y = coord(1);
+        EventModifiers m = mods(2);
+        press(x, y, m, middle);
+        return true;
+    }
+    if (cmd == "up" && w.size() == 3 && w[2] == "middle") {
+        release(coord(0), coord(1), true);
         return true;
     }
     if (cmd == "move" || cmd == "up") {
@@ -475,12 +510,14 @@ bool HeadlessHost::handleLine(const std::string& line) {
         steps_.push_back(s);
         return true;
     }
-    if (cmd == "wheel") {
-        exactly(3);
+    if (cmd == "wheel" || cmd == "hwheel") {
+        need(3);
         Step s(Kind::wheel);
         s.x = coord(0);
         s.y = coord(1);
         s.notches = coord(2);
+        s.mods = mods(3);
+        s.horizontal = cmd == "hwheel";
         steps_.push_back(s);
         return true;
     }

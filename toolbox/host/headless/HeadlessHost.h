@@ -45,6 +45,7 @@ public:
     void keyMap(std::uint8_t map[16]) const override;
     Point mouse() const override { return mouse_; }
     bool button() const override { return button_; }
+    UInt32 buttons() const override { return (button_ ? 1u : 0u) | (middle_ ? 4u : 0u); }
     EventModifiers modifiers() const override;
     void setCursor(CursorShape shape, const CursorImage* image) override;
     std::string clipboardText() const override { return clipboard_; }
@@ -70,6 +71,8 @@ private:
         int x = 0, y = 0;
         int keyCode = 0;
         int notches = 0;
+        bool horizontal = false; // a sideways wheel
+        bool middle = false;     // a press or release of the middle button
         unsigned char ch = 0;
         EventModifiers mods = 0;
         std::vector<int> keys;
@@ -85,6 +88,8 @@ private:
     void act(std::function<void()> action) override;
 
     void apply(const Step& step);
+    void press(int x, int y, EventModifiers mods, bool middle);
+    void release(int x, int y, bool middle);
     // Runs an output line or queues an input line's steps; false when it is malformed.
     bool handleLine(const std::string& line);
     [[noreturn]] void badLine(const std::string& line, const std::string& why);
@@ -104,6 +109,7 @@ private:
 
     Point mouse_{0, 0};
     bool button_ = false;
+    bool middle_ = false;
     std::set<int> held_;      // hold / release
     std::set<int> transient_; // keys down for one key or click line
     UInt32 ticks_ = 0;

@@ -73,6 +73,7 @@ void Sdl2Window::handle(const SDL_Event& e) {
                 button_ = false;
                 post(mouseUp, 0, 0);
             }
+            middle_ = false;
             keys_.reset();
             textKey_ = -1;
             altAlone_ = false;
@@ -87,7 +88,15 @@ void Sdl2Window::handle(const SDL_Event& e) {
     case SDL_MOUSEMOTION: mouse_ = toScreen(e.motion.x, e.motion.y); break;
     case SDL_MOUSEBUTTONDOWN:
     case SDL_MOUSEBUTTONUP:
-        // One button, as the classic mouse had.
+        // The primary button makes the classic clicks; the middle one is reported apart,
+        // so nothing that knows only one button takes it for a click.
+        if (e.button.button == SDL_BUTTON_MIDDLE) {
+            mouse_ = toScreen(e.button.x, e.button.y);
+            middle_ = e.type == SDL_MOUSEBUTTONDOWN;
+            altAlone_ = false;
+            if (middle_) events::postOtherMouseDown(3);
+            break;
+        }
         if (e.button.button != SDL_BUTTON_LEFT) break;
         mouse_ = toScreen(e.button.x, e.button.y);
         button_ = e.type == SDL_MOUSEBUTTONDOWN;
@@ -97,8 +106,12 @@ void Sdl2Window::handle(const SDL_Event& e) {
         break;
     case SDL_MOUSEWHEEL: {
         // Notches towards the user are positive, as the classic scroll arrows count down.
-        int notches = e.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? e.wheel.y : -e.wheel.y;
+        const bool flipped = e.wheel.direction == SDL_MOUSEWHEEL_FLIPPED;
+        int notches = flipped ? e.wheel.y : -e.wheel.y;
         if (notches) events::postWheel(notches);
+        // Sideways notches are positive to the right.
+        int sideways = flipped ? -e.wheel.x : e.wheel.x;
+        if (sideways) events::postWheel(sideways, true);
         break;
     }
     case SDL_KEYDOWN:

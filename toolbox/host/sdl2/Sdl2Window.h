@@ -32,6 +32,7 @@ public:
     void keyMap(std::uint8_t map[16]) const override;
     Point mouse() const override { return mouse_; }
     bool button() const override { return button_; }
+    UInt32 buttons() const override { return (button_ ? 1u : 0u) | (middle_ ? 4u : 0u); }
     EventModifiers modifiers() const override;
 
     void setCursor(CursorShape shape, const CursorImage* image) override;
@@ -74,6 +75,7 @@ private:
     std::bitset<128> keys_;
     Point mouse_{0, 0};
     bool button_ = false;
+    bool middle_ = false;
     bool focused_ = true;
     // A key whose character comes with the SDL_TEXTINPUT that follows its key-down.
     int textKey_ = -1;

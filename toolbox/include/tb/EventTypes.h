@@ -50,6 +50,13 @@ enum : UInt32 {
     // The wheel turned under the mouse (`where`): the low 16 bits are the notches as a
     // signed number, positive towards the user (the text moves up, as with the down arrow).
     mouseWheelMessage = 0xFB,
+    // With mouseWheelMessage: the wheel turned sideways; the notches are then positive to
+    // the right. A wheel without it turned up or down.
+    mouseWheelHorizontal = 0x00010000,
+    // A button other than the primary one went down under the mouse (`where`): the low 8
+    // bits are its number, 2 the secondary and 3 the middle button. Its release comes as no
+    // event: tracking follows it through the buttons' live state.
+    otherMouseDownMessage = 0xFC,
     resumeFlag = 1,
 };
 

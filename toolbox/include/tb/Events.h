@@ -46,6 +46,9 @@ Boolean StillDown();
 Boolean WaitMouseUp();
 // The mouse in the current port's local coordinates.
 void GetMouse(Point* where);
+// The buttons held now: bit 0 the primary, bit 1 the secondary, bit 2 the middle button.
+UInt32 GetCurrentButtonState();
+enum : UInt32 { kPrimaryButtonMask = 1, kSecondaryButtonMask = 2, kMiddleButtonMask = 4 };
 
 UInt32 TickCount();
 void Delay(UInt32 ticks, UInt32* finalTicks);
@@ -63,5 +66,6 @@ enum : MouseTrackingResult {
     kMouseTrackingMouseMoved = 9,
 };
 // Waits for the next change of the mouse or the modifier keys; outPt is local to `port`
-// (the current port when nullptr).
+// (the current port when nullptr). Any button held counts as pressed, so a drag with the
+// middle button ends when it is let go.
 OSStatus TrackMouseLocation(GrafPtr port, Point* outPt, MouseTrackingResult* result);

@@ -77,6 +77,8 @@ public:
     virtual void keyMap(std::uint8_t map[16]) const = 0;
     virtual Point mouse() const = 0;     // global screen pixels
     virtual bool button() const = 0;     // the primary button is down
+    // Every button held: bit 0 the primary, bit 1 the secondary, bit 2 the middle button.
+    virtual UInt32 buttons() const { return button() ? 1u : 0u; }
     // Keys held: cmdKey, shiftKey, optionKey, controlKey, alphaLock (the button is not in it).
     virtual EventModifiers modifiers() const = 0;
 
