@@ -34,8 +34,7 @@ void dispatch(const EventRecord& event) {
             // The items' enabled states follow the front plot, as when a menu opens.
             updateMenus();
             doCommand(MenuKey(static_cast<unsigned char>(ch)));
-        }
-        else if (!(output && FrontWindow() == output && scrollOutputKey(keyCode)))
+        } else if (!(output && FrontWindow() == output && scrollOutputKey(keyCode)))
             keyDownEvent(ch);
         break;
     }
