@@ -53,7 +53,7 @@ double forced(double x, const double* cycle, int period, int& phase, std::int32_
 // 0, infinity or NaN) is summed again from its start step by step, so the sum means the
 // same as the logs' at every edge; elsewhere the two differ only in rounding, far below
 // 1e-12 in the mean.
-constexpr int kChunk = 8;
+constexpr int kChunk = 16;
 constexpr double kTiny = 1e-290, kHuge = 1e290;
 
 template <typename Base, typename Slope>

@@ -90,8 +90,9 @@ void lyapunovPlane(Map& map, WindowRef window, const std::string& sequence, doub
             for (int i = 0; i < width; i += size)
                 if (size == kCoarsest || i % (2 * size) != 0 || j % (2 * size) != 0)
                     pixels.push_back(j * width + i);
-        // Pixels go to the workers in groups that the map can step side by side.
-        constexpr int kGroup = Map::kForcedLanes;
+        // Pixels go to the workers in groups: large enough that handing them out costs
+        // little, a whole number of the orbits the map can step side by side.
+        constexpr int kGroup = 16 * Map::kForcedLanes;
         const int count = static_cast<int>(pixels.size());
         lambdas.assign(pixels.size(), 0.0);
         forEachColumn(
