@@ -1,5 +1,6 @@
 // The map typed as a formula: the same arithmetic shape as the seven built-in maps.
 #include "Map.h"
+#include "SlopeProducts.h"
 
 #include <cmath>
 #include <cstring>
@@ -100,19 +101,19 @@ double formula::xCrit() {
 }
 
 double formula::forcedSteps(double x, const double* cycle, int period, int& phase, std::int32_t count, double* sum) {
-    double s = 0, value = 0, slope = 0;
+    if (sum) return slopes::forced(x, cycle, period, phase, count, *sum, slopeStep());
     for (std::int32_t k = count; k > 0; --k) {
         const double m = cycle[phase];
         if (++phase == period) phase = 0;
-        if (sum) {
-            program_.valueAndSlope(x, m, value, slope);
-            s += std::log(std::fabs(slope));
-            x = value;
-        } else {
-            x = program_.value(x, m);
-        }
+        x = program_.value(x, m);
         if ((k & columnWork::kLookEvery) == 0 && columnWork::abandoned()) break;
     }
-    if (sum) *sum += s;
     return x;
+}
+
+bool formula::forcedLanes(double* x, const double* a, const double* b, const bool* isB, int period, int& phase,
+                          std::int32_t count, double* sums) {
+    if (sums) slopes::lanes(x, a, b, isB, period, phase, count, sums, slopeStep());
+    else slopes::lanes(x, a, b, isB, period, phase, count, nullptr, valueStep());
+    return true;
 }

@@ -198,6 +198,8 @@ class formula : public Map {
 public:
     double forcedSteps(double x, const double* cycle, int period, int& phase, std::int32_t count,
                        double* sum) override;
+    bool forcedLanes(double* x, const double* a, const double* b, const bool* isB, int period, int& phase,
+                     std::int32_t count, double* sums) override;
     Map* clone() const override { return new formula(*this); }
     // The text is MacRoman as typed; the program is its compiled form.
     formula(const std::string& text, expression::Program program, double xLo, double xHi, double muLo,
@@ -210,6 +212,21 @@ public:
     double base(double x) const { return program_.value(x, mu); }
 
 private:
+    // One step and its slope, or the step alone, for the sums of slopes.
+    auto slopeStep() const {
+        return [this](double x, double m, double& d) {
+            double v = 0;
+            program_.valueAndSlope(x, m, v, d);
+            return v;
+        };
+    }
+    auto valueStep() const {
+        return [this](double x, double m, double& d) {
+            d = 1;
+            return program_.value(x, m);
+        };
+    }
+
     std::string text_;
     expression::Program program_;
 };

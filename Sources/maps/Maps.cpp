@@ -1,5 +1,6 @@
 // The seven maps: base formulas, derivative terms, critical points and defaults.
 #include "Map.h"
+#include "SlopeProducts.h"
 
 #include <cmath>
 #include <cstdio>
@@ -47,73 +48,37 @@ double forced(double x, const double* cycle, int period, int& phase, std::int32_
     return x;
 }
 
-// The same forced steps with the sum of log|f'| taken as the logarithm of the product of
-// kChunk slopes at a time: a logarithm costs more than all the rest of a step. A chunk
-// whose running product leaves the range where every product is a normal double (or meets
-// 0, infinity or NaN) is summed again from its start step by step, so the sum means the
-// same as the logs' at every edge; elsewhere the two differ only in rounding, far below
-// 1e-12 in the mean.
-constexpr int kChunk = 16;
-constexpr double kTiny = 1e-290, kHuge = 1e290;
+// A base map and its slope as one step for the sums of slopes.
+template <typename Base, typename Slope>
+auto stepOf(Base base, Slope slope) {
+    return [base, slope](double x, double mu, double& d) {
+        d = slope(x, mu);
+        return base(x, mu);
+    };
+}
 
 template <typename Base, typename Slope>
 double forcedBySlopes(double x, const double* cycle, int period, int& phase, std::int32_t count, double* sum,
                       Base base, Slope slope) {
     if (!sum) return forced(x, cycle, period, phase, count, nullptr, base, [](double, double) { return 0.0; });
-    double s = 0;
-    std::int32_t sinceLook = 0;
-    for (std::int32_t left = count; left > 0;) {
-        const int n = left < kChunk ? static_cast<int>(left) : kChunk;
-        const double start = x;
-        const int startPhase = phase;
-        double p = 1;
-        bool exact = true;
-        for (int i = 0; i < n; ++i) {
-            const double mu = cycle[phase];
-            if (++phase == period) phase = 0;
-            p *= slope(x, mu);
-            const double a = std::fabs(p);
-            exact = exact && a > kTiny && a < kHuge;
-            x = base(x, mu);
-        }
-        if (exact) {
-            s += std::log(std::fabs(p));
-        } else {
-            x = start;
-            phase = startPhase;
-            for (int i = 0; i < n; ++i) {
-                const double mu = cycle[phase];
-                if (++phase == period) phase = 0;
-                s += std::log(std::fabs(slope(x, mu)));
-                x = base(x, mu);
-            }
-        }
-        left -= n;
-        if ((sinceLook += n) > columnWork::kLookEvery) {
-            sinceLook = 0;
-            if (columnWork::abandoned()) break;
-        }
-    }
-    *sum += s;
-    return x;
+    return slopes::forced(x, cycle, period, phase, count, *sum, stepOf(base, slope));
 }
 
 // The mean of log|slope| at the images x_1 to x_count of x under base, by products of
-// kChunk slopes as in forcedBySlopes, step by step where a product leaves the normal range.
+// slopes::kChunk slopes as in slopes::forced, step by step where a product leaves the normal range.
 template <typename Base, typename Slope>
 double meanOfSlopes(std::int32_t count, double x, Base base, Slope slope) {
     double s = 0;
     std::int32_t sinceLook = 0;
     for (std::int32_t left = count; left > 0;) {
-        const int n = left < kChunk ? static_cast<int>(left) : kChunk;
+        const int n = left < slopes::kChunk ? static_cast<int>(left) : slopes::kChunk;
         const double start = x;
         double p = 1;
         bool exact = true;
         for (int i = 0; i < n; ++i) {
             x = base(x);
             p *= slope(x);
-            const double a = std::fabs(p);
-            exact = exact & (a > kTiny) & (a < kHuge);
+            exact = exact & slopes::normal(p);
         }
         if (exact) {
             s += std::log(std::fabs(p));
@@ -133,60 +98,10 @@ double meanOfSlopes(std::int32_t count, double x, Base base, Slope slope) {
     return s / static_cast<double>(count);
 }
 
-// forcedBySlopes for Map::kForcedLanes orbits at once, each lane doing exactly what it
-// does for one orbit, chunk by chunk, so that each lane's sum is the same to the last bit.
 template <typename Base, typename Slope>
 void lanesBySlopes(double* x, const double* a, const double* b, const bool* isB, int period, int& phase,
                    std::int32_t count, double* sums, Base base, Slope slope) {
-    constexpr int L = Map::kForcedLanes;
-    double v[L], s[L] = {}, p[L], start[L];
-    bool exact[L];
-    for (int l = 0; l < L; ++l) v[l] = x[l];
-    std::int32_t sinceLook = 0;
-    for (std::int32_t left = count; left > 0;) {
-        const int n = left < kChunk ? static_cast<int>(left) : kChunk;
-        const int startPhase = phase;
-        for (int l = 0; l < L; ++l) {
-            start[l] = v[l];
-            p[l] = 1;
-            exact[l] = true;
-        }
-        for (int i = 0; i < n; ++i) {
-            const double* mu = isB[phase] ? b : a;
-            if (++phase == period) phase = 0;
-            if (sums)
-                for (int l = 0; l < L; ++l) {
-                    p[l] *= slope(v[l], mu[l]);
-                    const double m = std::fabs(p[l]);
-                    exact[l] = exact[l] & (m > kTiny) & (m < kHuge);
-                }
-            for (int l = 0; l < L; ++l) v[l] = base(v[l], mu[l]);
-        }
-        if (sums)
-            for (int l = 0; l < L; ++l) {
-                if (exact[l]) {
-                    s[l] += std::log(std::fabs(p[l]));
-                    continue;
-                }
-                double y = start[l];
-                int ph = startPhase;
-                for (int i = 0; i < n; ++i) {
-                    const double mu = isB[ph] ? b[l] : a[l];
-                    if (++ph == period) ph = 0;
-                    s[l] += std::log(std::fabs(slope(y, mu)));
-                    y = base(y, mu);
-                }
-            }
-        left -= n;
-        if ((sinceLook += n) > columnWork::kLookEvery) {
-            sinceLook = 0;
-            if (columnWork::abandoned()) break;
-        }
-    }
-    for (int l = 0; l < L; ++l) {
-        x[l] = v[l];
-        if (sums) sums[l] += s[l];
-    }
+    slopes::lanes(x, a, b, isB, period, phase, count, sums, stepOf(base, slope));
 }
 
 void setName(char (&name)[60], const char* text) {

@@ -108,11 +108,20 @@ TEST(LyapunovPlane, EveryMapByHandAndSideBySide) {
          [](double x, double mu) { return mu / (std::cos(x) * std::cos(x)); }, {1.1, 2.0, 0.5, 3.0}, {2.3, 1.4, 3.0, 0.9}},
         {6, [](double x, double mu) { return x < 0.5 ? mu * x : mu * (1 - x); }, [](double, double mu) { return mu; },
          {1.5, 2.0, 0.5, 1.99}, {1.9, 1.2, 2.0, 1.0}},
+        // The typed logistic map: its machine code in the same sums.
+        {kFormulaItem, [](double x, double mu) { return mu * x * (1 - x); },
+         [](double x, double mu) { return mu * (1 - 2 * x); }, {3.2, 2.0, 3.9, 3.7, 0.0, 1e-40},
+         {3.7, 3.3, 2.0, 1e-300, 4.0, 1e-40}},
     };
     const std::string sequence = "AABAB";
     for (const Case& c : cases) {
         SCOPED_TRACE(c.map);
         std::unique_ptr<Map> m(newMap(c.map));
+        if (c.map == kFormulaItem) {
+            expression::Result r = expression::compile("mu*x*(1-x)");
+            ASSERT_TRUE(r.ok);
+            m.reset(new formula("mu*x*(1-x)", r.program, -0.05, 1.05, 0, 4, 3));
+        }
         m->time = 400;
         std::vector<double> alone;
         for (std::size_t i = 0; i < c.a.size(); ++i) {
