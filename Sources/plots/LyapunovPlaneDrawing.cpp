@@ -56,8 +56,9 @@ public:
         GLint alignment = 4;
         glGetIntegerv(GL_UNPACK_ALIGNMENT, &alignment);
         glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-        // Half a pixel inside the lower left corner, as the dot bitmaps are placed.
-        glRasterPos2d(0.5, height_ - 0.5);
+        // A quarter of a pixel inside the lower left corner: at half a pixel the renderer
+        // rounds up, and the picture would sit one column right and one row up of its place.
+        glRasterPos2d(0.25, height_ - 0.25);
         glDrawPixels(width_, height_, GL_RGBA, GL_UNSIGNED_BYTE, rgba_.data());
         glPixelStorei(GL_UNPACK_ALIGNMENT, alignment);
     }
