@@ -21,7 +21,8 @@ namespace {
 constexpr std::uint64_t kAskAboveBytes = 100ull * 1000 * 1000;
 
 enum : short { kSaveChangesAlert = 1290, kExportAlert = 1291 };
-enum : short { kSaveAnswer = 1, kCancelAnswer = 2, kDontSaveAnswer = 3 };
+// The items of the question: item 3 is its text.
+enum : short { kSaveAnswer = 1, kCancelAnswer = 2, kDontSaveAnswer = 4 };
 
 std::string nameOf(const std::string& path) {
     const std::size_t slash = path.rfind('/');

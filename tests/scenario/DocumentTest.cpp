@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
@@ -299,6 +301,48 @@ TEST(Documents, ExportPictureWritesThePlotsPixels) {
     ASSERT_EQ(exported.width, saved.width);
     ASSERT_EQ(exported.height, saved.height);
     EXPECT_EQ(differingPixels(exported, saved, 0, 0, saved.width, saved.height), 0);
+}
+
+// Quit with a changed document asks first; each answer does what it says.
+TEST(Documents, QuitAsksBeforeChangesAreLost) {
+    Folder dir;
+    const std::string doc = dir / "kept.ilvaron";
+    write(doc, "format = 1\n[[plot]]\nmap = \"tent\"\nkind = \"cobweb\"\n");
+    const std::string before = contents(doc);
+    const std::string changed = "open " + doc + "\nchoose 132 2\nquit\n";
+    // Where the question stands: Don't Save is its fourth item, at its lower left.
+    ScenarioResult asked = runScenario(changed + "print dialog\nprint windows\nkey escape\n");
+    ASSERT_EQ(asked.status, 0) << asked.errors;
+    EXPECT_TRUE(asked.dialogSays("Save changes to kept.ilvaron?"));
+    int left = 0, top = 0;
+    for (const std::string& w : asked.withPrefix("window: alert visible ")) {
+        std::istringstream(w) >> left >> top;
+        break;
+    }
+    ASSERT_GT(left, 0);
+    const std::string dontSave = "click " + std::to_string(left + 120) + " " + std::to_string(top + 110) + "\n";
+    const struct {
+        const char* name;
+        std::string answer;
+        bool ends, written;
+    } cases[] = {
+        {"save", "key return\n", true, true},
+        {"don't save", dontSave, true, false},
+        {"cancel", "key escape\n", false, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        write(doc, before);
+        ScenarioResult r = runScenario(changed + c.answer + "echo still here\n");
+        ASSERT_EQ(r.status, 0) << r.errors;
+        const std::vector<std::string> lines = r.lines;
+        const bool ranOn = std::find(lines.begin(), lines.end(), "still here") != lines.end();
+        EXPECT_EQ(ranOn, !c.ends) << "the program went on after the answer";
+        EXPECT_EQ(contents(doc) != before, c.written);
+        if (c.written) {
+            EXPECT_NE(contents(doc).find("kind = 'bifurcation'"), std::string::npos) << contents(doc);
+        }
+    }
 }
 
 } // namespace
