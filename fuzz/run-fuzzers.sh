@@ -19,8 +19,11 @@ for target in formula_fuzz number_fuzz format_fuzz; do
     set --
     if [ -f "$here/$target.dict" ]; then set -- -dict="$here/$target.dict"; fi
     echo "== $target, ${seconds}s"
+    # The recursive parser gives allocations ever new call stacks, and AddressSanitizer
+    # keeps each one: short stacks and more room keep a long run from ending for that.
     if ! UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
-        "$program" -max_total_time="$seconds" -timeout=10 -print_final_stats=1 \
+        ASAN_OPTIONS=${ASAN_OPTIONS:-malloc_context_size=8} \
+        "$program" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=4096 -print_final_stats=1 \
             -artifact_prefix="$crashes/$target-" "$@" "$scratch" "$here/corpus/$target"; then
         echo "$target failed; the input is in $crashes (replay: $program FILE)" >&2
         exit 1
