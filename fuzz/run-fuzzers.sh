@@ -19,10 +19,10 @@ for target in formula_fuzz number_fuzz format_fuzz; do
     set --
     if [ -f "$here/$target.dict" ]; then set -- -dict="$here/$target.dict"; fi
     echo "== $target, ${seconds}s"
-    # The recursive parser gives allocations ever new call stacks, and AddressSanitizer
-    # keeps each one: short stacks and more room keep a long run from ending for that.
+    # Under the sanitizers the process grows by about a megabyte a thousand inputs while the
+    # heap it uses stays small (and a plain build replaying the corpus keeps one size): the
+    # default 2 GB limit would end a run of more than about fifteen minutes for that.
     if ! UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
-        ASAN_OPTIONS=${ASAN_OPTIONS:-malloc_context_size=8} \
         "$program" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=4096 -print_final_stats=1 \
             -artifact_prefix="$crashes/$target-" "$@" "$scratch" "$here/corpus/$target"; then
         echo "$target failed; the input is in $crashes (replay: $program FILE)" >&2
