@@ -41,15 +41,12 @@ double formula::f(double x) {
 double formula::df(double x) {
     // As for the built-in maps: the slope is taken at each image x_1 to x_n, so one
     // evaluation gives both the next image and the slope at the present one.
+    // The sum is taken by products of slopes, as for the forced steps.
     if (n <= 0) return 0.0 / static_cast<double>(n);
-    double sum = 0, value = 0, slope = 0;
-    x = program_.value(x, mu);
-    for (std::int32_t k = n; k > 0; --k) {
-        program_.valueAndSlope(x, mu, value, slope);
-        sum += std::log(std::fabs(slope));
-        x = value;
-        if ((k & columnWork::kLookEvery) == 0 && columnWork::abandoned()) break;
-    }
+    double sum = 0;
+    const double cycle[1] = {mu};
+    int phase = 0;
+    slopes::forced(program_.value(x, mu), cycle, 1, phase, n, sum, slopeStep());
     return sum / static_cast<double>(n);
 }
 
