@@ -3,21 +3,17 @@
 // handled. Run in the program's own process, where the queue can hold a key mid-drawing.
 #include "Map.h"
 #include "PlotData.h"
-#include "ScriptSupport.h"
-#include "Startup.h"
 #include "WindowHelpers.h"
+#include "InProgram.h"
 
 #include "Windows/WindowRecord.h"
-#include "tb/Driver.h"
 #include "tb/EventTypes.h"
 #include "tb/Events.h"
-#include "tb/Runner.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdio>
 #include <string>
-#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -75,22 +71,8 @@ bool abandon(const tb::driver::Words&, std::ostream&) {
 }
 
 TEST(PlaneAbandon, AWaitingKeyEndsTheDrawingAndAsksForAnother) {
-    char path[] = "/tmp/ilvaron-abandon-XXXXXX";
-    int fd = mkstemp(path);
-    ASSERT_GE(fd, 0);
-    const std::string script = "print abandon\n";
-    ASSERT_EQ(write(fd, script.data(), script.size()), static_cast<ssize_t>(script.size()));
-    close(fd);
-    // The driver reads its script from standard input.
-    ASSERT_NE(std::freopen(path, "r", stdin), nullptr);
-    std::remove(path);
-    registerScriptSupport();
-    tb::driver::registerPrintSubject("abandon", abandon);
-    char name[] = "pixel_tests";
-    char* args[] = {name, nullptr};
-    testing::internal::CaptureStdout();
-    const int status = tb::runScripted(1, args, ilvaronMain);
-    const std::string printed = testing::internal::GetCapturedStdout();
+    std::string printed;
+    const int status = runInProgram("print abandon\n", "abandon", abandon, printed);
     ASSERT_EQ(status, 0) << printed;
     ASSERT_GT(gWaiting.pixels, 0) << printed;
     // The first look comes after about a thousand 8 x 8 blocks of the first pass: most of

@@ -4,12 +4,10 @@
 // checking it.
 #include "Map.h"
 #include "PlotData.h"
-#include "ScriptSupport.h"
-#include "Startup.h"
 #include "WindowHelpers.h"
+#include "InProgram.h"
 
 #include "tb/Driver.h"
-#include "tb/Runner.h"
 
 #include <gtest/gtest.h>
 
@@ -21,7 +19,6 @@
 #include <memory>
 #include <sstream>
 #include <string>
-#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -146,22 +143,8 @@ class Pictures : public testing::TestWithParam<int> {};
 TEST_P(Pictures, EveryCaseDrawsTheRecordedPixels) {
     gMap = GetParam();
     gDrawn.clear();
-    char path[] = "/tmp/ilvaron-pixels-XXXXXX";
-    int fd = mkstemp(path);
-    ASSERT_GE(fd, 0);
-    const std::string script = "print pictures\n";
-    ASSERT_EQ(write(fd, script.data(), script.size()), static_cast<ssize_t>(script.size()));
-    close(fd);
-    // The driver reads its script from standard input.
-    ASSERT_NE(std::freopen(path, "r", stdin), nullptr);
-    std::remove(path);
-    registerScriptSupport();
-    tb::driver::registerPrintSubject("pictures", drawAll);
-    char name[] = "pixel_tests";
-    char* args[] = {name, nullptr};
-    testing::internal::CaptureStdout();
-    const int status = tb::runScripted(1, args, ilvaronMain);
-    const std::string printed = testing::internal::GetCapturedStdout();
+    std::string printed;
+    const int status = runInProgram("print pictures\n", "pictures", drawAll, printed);
     ASSERT_EQ(status, 0) << printed;
     ASSERT_EQ(gDrawn.size(), cases(gMap).size()) << printed;
 
