@@ -57,8 +57,6 @@ void planeExponents(Map& m, const double* a, const double* b, int n, const std::
         for (int k = 0; k < period; ++k) isB[k] = sequence[static_cast<std::size_t>(k)] == 'B';
         const std::int32_t t = m.time > 0 ? m.time : 0;
         for (; i + L <= n; i += L) {
-            m.mu = a[i];
-            m.n = 1;
             double x[L], sums[L] = {};
             for (double& v : x) v = m.initial;
             int phase = 0;

@@ -24,8 +24,8 @@ bool inputWaiting() {
     return EventAvail(mDownMask | keyDownMask | autoKeyMask, &event);
 }
 
-// Pixels drawn between two looks at the event queue, less one.
-constexpr unsigned kLookEvery = 1023;
+// The queue is looked at each time the pixels drawn pass a multiple of this.
+constexpr unsigned kLookEvery = 1024;
 
 // Asked every few milliseconds while a pixel is awaited: the keys are read each time.
 bool notCancelledWhileWaiting() {
@@ -83,7 +83,7 @@ void lyapunovPlane(Map& map, WindowRef window, const std::string& sequence, doub
     std::vector<std::int32_t> pixels;
     std::vector<double> lambdas;
     bool stopped = false, abandoned = false;
-    unsigned drawn = 0, lastLook = 0;
+    unsigned drawn = 0;
     for (int size = kCoarsest; size >= 1 && !stopped; size /= 2) {
         // This pass's pixels: on its grid, and not on the coarser one already done.
         pixels.clear();
@@ -116,10 +116,9 @@ void lyapunovPlane(Map& map, WindowRef window, const std::string& sequence, doub
                     image.fill(p % width, p / width, size, lambdas[static_cast<std::size_t>(first + i)]);
                 }
                 showMeanwhile([&] { image.draw(); });
-                if (((drawn += static_cast<unsigned>(n)) & ~kLookEvery) != lastLook) {
-                    lastLook = drawn & ~kLookEvery;
-                    if (inputWaiting()) stopped = abandoned = true;
-                }
+                const unsigned before = drawn;
+                drawn += static_cast<unsigned>(n);
+                if (drawn / kLookEvery != before / kLookEvery && inputWaiting()) stopped = abandoned = true;
                 return !(stopped = stopped || userCancel());
             },
             [&] { return !(stopped = !notCancelledWhileWaiting()); });
