@@ -3,7 +3,7 @@
 set -e
 PKGS="build-essential cmake pkg-config libsdl2-dev libegl-dev libopengl-dev libglu1-mesa-dev \
 libgl1-mesa-dri libfreetype-dev libfontconfig-dev fonts-dejavu-core libpng-dev libgtest-dev \
-libx11-dev libasmjit-dev libtomlplusplus-dev locales"
+libx11-dev libasmjit-dev libtomlplusplus-dev libqd-dev locales"
 # The live tests and the checks of the install tree.
 if [ "$1" = "--live" ]; then PKGS="$PKGS xvfb xdotool imagemagick xclip desktop-file-utils appstream"; fi
 # The fuzzers: clang with its libFuzzer and sanitizer runtimes.
