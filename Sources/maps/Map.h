@@ -209,6 +209,7 @@ public:
     double xCrit() override;
 
     const std::string& text() const { return text_; }
+    const expression::Program& program() const { return program_; }
     double base(double x) const { return program_.value(x, mu); }
 
 private:

@@ -72,6 +72,10 @@ public:
     std::size_t size() const { return code_.size(); }
     // True when the program no longer depends on x or mu at all (folded to a number).
     bool isConstant() const { return code_.size() == 1 && code_[0].op == Op::Const; }
+    // The instructions and constants as the interpreters run them, for an interpreter
+    // over wider numbers.
+    const std::vector<Instr>& instructions() const { return code_; }
+    const std::vector<double>& constants() const { return consts_; }
 
 private:
     friend class Compiler;
