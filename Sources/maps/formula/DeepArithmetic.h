@@ -37,8 +37,12 @@ inline bool reducible(const R& a) {
 
 // Sums, differences and products: an infinite operand, or a result past the largest
 // double, comes out of QD as NaN where the double's is an infinity.
+// Slopes are full of zeros and ones (a constant's slope, x's): those sums and products
+// are taken without the wide arithmetic.
 template <typename R>
 inline R sumOf(const R& a, const R& b) {
+    if (a.is_zero() && !b.is_zero()) return b;
+    if (b.is_zero() && !a.is_zero()) return a;
     const R r = a + b;
     return finite(r) ? r : R(lead(a) + lead(b));
 }
@@ -49,8 +53,13 @@ inline R differenceOf(const R& a, const R& b) {
     return finite(r) ? r : R(lead(a) - lead(b));
 }
 
+// With a factor of zero the double product answers, signed as the double's, and NaN
+// for zero times infinity.
 template <typename R>
 inline R productOf(const R& a, const R& b) {
+    if (a.is_zero() || b.is_zero()) return R(lead(a) * lead(b));
+    if (std::fabs(lead(b)) == 1.0 && b == lead(b)) return lead(b) > 0 ? a : R(-a);
+    if (std::fabs(lead(a)) == 1.0 && a == lead(a)) return lead(a) > 0 ? b : R(-b);
     const R r = a * b;
     return finite(r) ? r : R(lead(a) * lead(b));
 }
@@ -154,6 +163,12 @@ inline R ceilOf(const R& a) {
     return finite(a) ? ceil(a) : R(std::ceil(lead(a)));
 }
 
+// QD's abs leaves -0 negative, and 1/abs(-0) would be -infinity.
+template <typename R>
+inline R absOf(const R& a) {
+    return a.is_zero() ? R(std::fabs(lead(a))) : abs(a);
+}
+
 template <typename R>
 inline R signOf(const R& a) {
     return a > 0.0 ? R(1.0) : a < 0.0 ? R(-1.0) : a == 0.0 ? R(0.0) : a;
@@ -199,7 +214,7 @@ inline R wideApply1(expression::Op op, const R& a) {
     case Op::Log: return logOf(a);
     case Op::Log10: return log10Of(a);
     case Op::Sqrt: return sqrtOf(a);
-    case Op::Abs: return abs(a);
+    case Op::Abs: return absOf(a);
     case Op::Floor: return floorOf(a);
     case Op::Ceil: return ceilOf(a);
     case Op::Sign: return signOf(a);
@@ -239,15 +254,17 @@ struct WideDual {
 template <typename R>
 inline WideDual<R> wideDual1(expression::Op op, const WideDual<R>& a) {
     using expression::Op;
+    // The sine and cosine of one argument together: each costs a series in QD.
+    if (op == Op::Sin || op == Op::Cos || op == Op::Tan) {
+        R s, c;
+        sinCosOf(a.v, s, c);
+        if (op == Op::Sin) return {s, productOf(c, a.d)};
+        if (op == Op::Cos) return {c, productOf(R(-s), a.d)};
+        return {quotient(s, c), quotient(a.d, R(c * c))};
+    }
     const R v = wideApply1(op, a.v);
     switch (op) {
     case Op::Neg: return {v, -a.d};
-    case Op::Sin: return {v, productOf(cosOf(a.v), a.d)};
-    case Op::Cos: return {v, productOf(R(-sinOf(a.v)), a.d)};
-    case Op::Tan: {
-        const R c = cosOf(a.v);
-        return {v, quotient(a.d, R(c * c))};
-    }
     case Op::Asin: return {v, quotient(a.d, sqrtOf(R(1.0 - productOf(a.v, a.v))))};
     case Op::Acos: return {v, quotient(R(-a.d), sqrtOf(R(1.0 - productOf(a.v, a.v))))};
     case Op::Atan: return {v, quotient(a.d, sumOf(R(1.0), productOf(a.v, a.v)))};

@@ -3,11 +3,32 @@
 #include "FormulaArithmetic.h"
 #include "FormulaCompiler.h"
 
-#include <array>
+#include <new>
+#include <type_traits>
 
 namespace deep {
 
 using expression::Op;
+
+namespace {
+
+// Stack places left unset until pushed: QD's numbers set themselves to zero when made,
+// which for a stack of 32 would cost more than a short formula's own arithmetic.
+template <typename T, std::size_t N>
+class Places {
+    static_assert(std::is_trivially_destructible_v<T>);
+
+public:
+    void put(int at, const T& v) { ::new (static_cast<void*>(bytes_ + sizeof(T) * static_cast<std::size_t>(at))) T(v); }
+    const T& operator[](int at) const {
+        return *std::launder(reinterpret_cast<const T*>(bytes_ + sizeof(T) * static_cast<std::size_t>(at)));
+    }
+
+private:
+    alignas(T) unsigned char bytes_[sizeof(T) * N];
+};
+
+} // namespace
 
 template <typename R>
 FormulaProgram<R>::FormulaProgram(const expression::Program& program)
@@ -31,9 +52,9 @@ void FormulaProgram<R>::valueAndSlope(const R& x, const R& mu, R& value, R& slop
 }
 
 template <typename R>
-template <std::size_t Places>
+template <std::size_t N>
 R FormulaProgram<R>::run(const R& x, const R& mu) const {
-    std::array<R, Places> stack;
+    Places<R, N> stack;
     R top(0.0);
     int sp = 0;
     const std::size_t n = code_.size();
@@ -41,15 +62,15 @@ R FormulaProgram<R>::run(const R& x, const R& mu) const {
         const expression::Instr& in = code_[pc];
         switch (in.op) {
         case Op::Const:
-            stack[sp++] = top;
+            stack.put(sp++, top);
             top = consts_[static_cast<std::size_t>(in.arg)];
             break;
         case Op::X:
-            stack[sp++] = top;
+            stack.put(sp++, top);
             top = x;
             break;
         case Op::Mu:
-            stack[sp++] = top;
+            stack.put(sp++, top);
             top = mu;
             break;
         case Op::JumpIfFalse: {
@@ -77,10 +98,10 @@ R FormulaProgram<R>::run(const R& x, const R& mu) const {
 }
 
 template <typename R>
-template <std::size_t Places>
+template <std::size_t N>
 void FormulaProgram<R>::runWithSlope(const R& x, const R& mu, R& value, R& slope) const {
     using Dual = WideDual<R>;
-    std::array<Dual, Places> stack;
+    Places<Dual, N> stack;
     Dual top{R(0.0), R(0.0)};
     int sp = 0;
     const std::size_t n = code_.size();
@@ -90,15 +111,15 @@ void FormulaProgram<R>::runWithSlope(const R& x, const R& mu, R& value, R& slope
         const bool ofX = in.arg == expression::kOperandX;
         switch (in.op) {
         case Op::Const:
-            stack[sp++] = top;
+            stack.put(sp++, top);
             top = Dual{consts_[static_cast<std::size_t>(in.arg)], R(0.0)};
             break;
         case Op::X:
-            stack[sp++] = top;
+            stack.put(sp++, top);
             top = Dual{x, R(1.0)};
             break;
         case Op::Mu:
-            stack[sp++] = top;
+            stack.put(sp++, top);
             top = Dual{mu, R(0.0)};
             break;
         case Op::JumpIfFalse: {

@@ -21,8 +21,8 @@ public:
     void valueAndSlope(const R& x, const R& mu, R& value, R& slope) const;
 
 private:
-    template <std::size_t Places> R run(const R& x, const R& mu) const;
-    template <std::size_t Places> void runWithSlope(const R& x, const R& mu, R& value, R& slope) const;
+    template <std::size_t N> R run(const R& x, const R& mu) const;
+    template <std::size_t N> void runWithSlope(const R& x, const R& mu, R& value, R& slope) const;
     const R& operand(std::int32_t arg, const R& x, const R& mu) const {
         return arg >= 0 ? consts_[static_cast<std::size_t>(arg)] : arg == expression::kOperandX ? x : mu;
     }
