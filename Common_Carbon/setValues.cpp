@@ -2,6 +2,9 @@
 
 #include "NumberConversion.h"
 #include "StringUtils.h"
+
+#include <string>
+#include <vector>
 #include "Utilities.h"
 
 #include <cmath>
@@ -190,8 +193,26 @@ void OpenDataDialog(int& height) {
                static_cast<short>(screen.bottom - height - 20), false);
 }
 
+namespace {
+std::vector<std::string> gNextTexts;
+std::string gLastTexts[kMaxDialogItems];
+ParamsReader gNextReader = nullptr;
+} // namespace
+
+void ShowNextParamsAs(const std::vector<std::string>& texts) { gNextTexts = texts; }
+
+void ReadNextParamsAlsoWith(ParamsReader reader) { gNextReader = reader; }
+
+std::string LastParamsText(int row) { return row >= 0 && row < kMaxDialogItems ? gLastTexts[row] : std::string(); }
+
 SInt32 GetParams(ConstStr255Param title, const char* format, ...) {
     static int dialogHeight = 0;
+    // Taken by this dialog alone, whatever becomes of it.
+    std::vector<std::string> shownAs;
+    shownAs.swap(gNextTexts);
+    const ParamsReader reader = gNextReader;
+    gNextReader = nullptr;
+    for (std::string& t : gLastTexts) t.clear();
     unsigned char labels[kMaxDialogItems][256];
     short kinds[kMaxDialogItems];
     Str255 values[kMaxDialogItems];
@@ -246,6 +267,9 @@ SInt32 GetParams(ConstStr255Param title, const char* format, ...) {
         case kItemLastRow: lastRowRemoved = true; break;
         default: break;
         }
+        const bool numeric = kinds[i] >= kItemShort && kinds[i] <= kItemDouble;
+        if (numeric && static_cast<std::size_t>(i) < shownAs.size() && !shownAs[static_cast<std::size_t>(i)].empty())
+            CopyCStringToPascal(shownAs[static_cast<std::size_t>(i)].substr(0, 255).c_str(), values[i]);
         if (kinds[i] != kItemMarker) {
             SetDialogItemText(itemHandle(labelItem(i)), labels[i]);
             SetDialogItemText(itemHandle(fieldItem(i)), values[i]);
@@ -291,6 +315,7 @@ SInt32 GetParams(ConstStr255Param title, const char* format, ...) {
         for (short i = static_cast<short>(n - 1); i >= 0; --i) {
             Str255 text;
             GetDialogItemText(itemHandle(fieldItem(i)), text);
+            gLastTexts[i].assign(reinterpret_cast<const char*>(text + 1), text[0]);
             switch (kinds[i]) {
             case kItemShort:
             case kItemLong:
@@ -299,7 +324,13 @@ SInt32 GetParams(ConstStr255Param title, const char* format, ...) {
                 // A field left as it was shown keeps its value exactly, also one that the
                 // shown digits only round.
                 if (sameText(text, values[i])) break;
-                if (success && !storeNumber(kinds[i], text, args[i])) success = 0;
+                if (success && !storeNumber(kinds[i], text, args[i])) {
+                    double wide = 0;
+                    if (kinds[i] == kItemDouble && reader && reader(gLastTexts[i], wide))
+                        *static_cast<double*>(args[i]) = wide;
+                    else
+                        success = 0;
+                }
                 break;
             case kItemString: pStrCopy(text, static_cast<unsigned char*>(args[i])); break;
             case kItemMarker: *static_cast<SInt32*>(args[i]) = marker; break;

@@ -3,6 +3,9 @@
 
 #include "tb/Types.h"
 
+#include <string>
+#include <vector>
+
 // The dialog has seven rows; a format's items beyond them are not stored.
 constexpr short kMaxDialogItems = 7;
 
@@ -28,6 +31,18 @@ short ParseFormat(const char* format, unsigned char (*labels)[256], short* kinds
 // float*, %le %lf %lg double*, %s a Pascal string, %m SInt32*; %c, %b and other letters
 // take none). Returns 1 when the user chose OK and every field was read, 0 otherwise.
 SInt32 GetParams(ConstStr255Param title, const char* format, ...);
+
+// The texts the next GetParams shows in its number fields, row by row, in place of its own
+// form of the values (an empty text keeps that): for numbers with more digits than a
+// double has. Taken by that dialog alone.
+void ShowNextParamsAs(const std::vector<std::string>& texts);
+// What each field of the last GetParams held when OK ended it, row by row; empty otherwise.
+std::string LastParamsText(int row);
+
+// A reader of double fields for the next GetParams, asked for a field the number format
+// refuses (more digits than it takes): true with the field's value. Taken by that dialog alone.
+using ParamsReader = bool (*)(const std::string& text, double& value);
+void ReadNextParamsAlsoWith(ParamsReader reader);
 
 // The button that ended the last GetParams: 1 OK (also when a field could not be read
 // afterwards), 2 Cancel; 0 before the first.

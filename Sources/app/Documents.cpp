@@ -81,7 +81,12 @@ DataTable tableOf(PlotData& plot) {
     t.yScale = plot.verticalScale();
     t.yStart = f[2];
     t.sequence = plot.sequence();
-    std::memcpy(t.frame, f, sizeof f);
+    t.deepFrame = plot.deepBounds();
+    t.deep = plot.deep();
+    t.origin = plot.origin();
+    // The frame in physical coordinates; those above are the plot's own.
+    const qd_real* b[4] = {&t.deepFrame.xmin, &t.deepFrame.xmax, &t.deepFrame.ymin, &t.deepFrame.ymax};
+    for (int i = 0; i < 4; ++i) t.frame[i] = to_double(*b[i]);
     t.title = titleOf(plot);
     return t;
 }

@@ -93,9 +93,17 @@ void printToText(const char* format, ...) {
     va_end(args);
     if (n < 0) n = 0;
     if (n > 255) n = 255;
+    printLine(line, n);
+}
+
+void printLine(const char* text, int n) {
+    SavedPort saved;
+    SetPortWindowPort(output);
+    if (n < 0) n = 0;
+    if (n > kLongestLine) n = kLongestLine;
     checkTextFull(static_cast<short>(n));
     TESetSelect(kTextLimit, kTextLimit, hTE);
-    TEInsert(line, n, hTE);
+    TEInsert(text, n, hTE);
     TEInsert("\r", 1, hTE);
     TESelView(hTE);
     setVScrollMax();

@@ -12,6 +12,10 @@ extern short lines;
 void createOutput();
 // Appends one printf-formatted line; a line is cut at 255 characters.
 void printToText(const char* format, ...) __attribute__((format(printf, 1, 2)));
+// A line as it stands, up to kLongestLine characters: for lines longer than a formatted one
+// may be, such as the bounds of a deep frame.
+constexpr int kLongestLine = 1024;
+void printLine(const char* text, int n);
 void checkTextFull(short count);
 void eraseOutput();
 void setVScrollMax();

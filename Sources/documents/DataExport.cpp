@@ -1,9 +1,11 @@
 #include "DataExport.h"
 
 #include "Analysis.h"
+#include "Deep.h"
 #include "LyapunovPlane.h"
 #include "ParallelColumns.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <vector>
@@ -23,6 +25,11 @@ public:
             char buf[32];
             out_.write(buf, std::to_chars(buf, buf + sizeof buf, v).ptr - buf);
         }
+        return *this;
+    }
+    Rows& operator<<(const std::string& v) {
+        field();
+        out_ << v;
         return *this;
     }
     Rows& operator<<(long v) {
@@ -51,6 +58,138 @@ void header(std::ostream& out, char sep, const char* const* names, int count) {
     out << '\n';
 }
 
+template <typename R>
+R narrowed(const qd_real& q);
+template <>
+dd_real narrowed<dd_real>(const qd_real& q) {
+    return to_dd_real(q);
+}
+template <>
+qd_real narrowed<qd_real>(const qd_real& q) {
+    return q;
+}
+
+// The table of a deep frame: each parameter or point of an axis that doubles cannot tell
+// apart written with the digits that keep its pixels apart, the orbit and the sums in R.
+template <typename R>
+bool writeDeepTable(const DataTable& t, const deep::Steps<R>& steps, Rows& rows, const std::function<bool()>& stop,
+                    const std::function<bool()>& cancelled, std::ostream& out, char sep) {
+    Map& m = *t.map;
+    const DeepBounds& f = t.deepFrame;
+    const int xDigits = deepframe::digitsFor(f.xmin, f.xmax) + 1, yDigits = deepframe::digitsFor(f.ymin, f.ymax) + 1;
+    const auto across = [&](int i) { return t.origin.x + qd_real(i / t.xScale + t.xStart); };
+    const auto up = [&](int j) { return t.origin.y + qd_real(j / t.yScale + t.yStart); };
+    const auto xText = [&](const qd_real& v) { return deepframe::text(v, xDigits); };
+    const auto yText = [&](const qd_real& v) { return deepframe::text(v, yDigits); };
+    const std::int32_t n = m.n > 0 ? m.n : 0;
+    // f^n, n base steps.
+    const auto iterate = [&](R& x, const R& mu) { return steps.run(x, mu, n, nullptr, R(0.0)); };
+    switch (t.kind) {
+    case 1: {
+        static const char* const names[] = {"step", "x"};
+        header(out, sep, names, 2);
+        R x(m.initial);
+        const R mu(m.mu);
+        for (long k = 0; k <= m.time; ++k) {
+            rows << k << xText(qd_real(x));
+            rows.end();
+            if (stop()) return false;
+            if (k < m.time && !iterate(x, mu)) return false;
+        }
+        return true;
+    }
+    case 2: {
+        static const char* const names[] = {"mu", "x"};
+        header(out, sep, names, 2);
+        R x(m.initial);
+        const double nudge = analysis::bifurcationNudge(m.initial);
+        for (int i = 0; i < t.nPixels; ++i) {
+            const qd_real mu = across(i);
+            const R muR = narrowed<R>(mu);
+            const std::string muText = xText(mu);
+            x = x + nudge;
+            for (std::int32_t k = m.time / 10; k > 0; --k)
+                if (!iterate(x, muR) || stop()) return false;
+            for (std::int32_t k = m.time; k > 0; --k) {
+                rows << muText << yText(qd_real(x));
+                rows.end();
+                if (!iterate(x, muR) || stop()) return false;
+            }
+        }
+        return true;
+    }
+    case 3: {
+        static const char* const names[] = {"x_from", "x_to", "count"};
+        header(out, sep, names, 3);
+        std::vector<long> counts(t.nPixels > 0 ? static_cast<std::size_t>(t.nPixels) : 0, 0);
+        R x(m.initial);
+        const R mu(m.mu);
+        const R xOrigin = narrowed<R>(t.origin.x);
+        for (std::int32_t k = m.time; k > 0; --k) {
+            const long bin = analysis::binOf(to_double(x - xOrigin), t.xStart, t.xScale);
+            if (bin >= 0 && bin < t.nPixels) ++counts[static_cast<std::size_t>(bin)];
+            if (!iterate(x, mu) || stop()) return false;
+        }
+        for (int i = 0; i < t.nPixels; ++i) {
+            rows << xText(across(i)) << xText(across(i + 1)) << counts[static_cast<std::size_t>(i)];
+            rows.end();
+        }
+        return true;
+    }
+    case 4:
+    case 5: {
+        static const char* const lyapunov[] = {"mu", "lambda"};
+        static const char* const exits[] = {"x", "steps"};
+        header(out, sep, t.kind == 4 ? lyapunov : exits, 2);
+        const R x0(m.initial), mu(m.mu);
+        bool whole = true;
+        forEachColumn(
+            m, t.nPixels, false,
+            [&](Map&, int i) {
+                const R v = narrowed<R>(across(i));
+                if (t.kind == 4) return steps.lyapunov(v, x0, m.time);
+                if (n == 1) return static_cast<double>(steps.exitTime(v, mu, m.time));
+                R x = v;
+                std::int32_t j = 0;
+                while (j < m.time && iterate(x, mu) && !(x < m.xMin || x > m.xMax)) ++j;
+                return static_cast<double>(j);
+            },
+            [&](int i, double v) {
+                rows << xText(across(i));
+                if (t.kind == 4)
+                    rows << v;
+                else
+                    rows << static_cast<long>(v);
+                rows.end();
+                return whole = !cancelled() && !!out;
+            },
+            [&] { return whole = !cancelled(); });
+        return whole;
+    }
+    case 12: {
+        static const char* const names[] = {"a", "b", "lambda"};
+        header(out, sep, names, 3);
+        const int width = t.nPixels > 0 ? t.nPixels : 0, height = t.nRows > 0 ? t.nRows : 0;
+        const auto count = static_cast<long>(width) * height;
+        if (count > 0x7fffffffL) return false;
+        bool whole = true;
+        forEachColumn(
+            m, static_cast<int>(count), false,
+            [&](Map&, int k) {
+                return steps.planeExponent(narrowed<R>(across(k % width)), narrowed<R>(up(k / width)), t.sequence);
+            },
+            [&](int k, double lambda) {
+                rows << xText(across(k % width)) << yText(up(k / width)) << lambda;
+                rows.end();
+                return whole = !stop() && !!out;
+            },
+            [&] { return whole = !cancelled(); });
+        return whole;
+    }
+    default: return false;
+    }
+}
+
 } // namespace
 
 std::uint64_t estimatedTableBytes(const DataTable& t) {
@@ -74,7 +213,11 @@ bool writeDataTable(const DataTable& t, std::ostream& out, char sep, const std::
     if (sep == ',') {
         out << "# " << t.title << "\n# frame (left, right, bottom, top): ";
         Rows frame(out, ',');
-        for (double v : t.frame) frame << v;
+        if (t.deep)
+            for (const qd_real* v : {&t.deepFrame.xmin, &t.deepFrame.xmax, &t.deepFrame.ymin, &t.deepFrame.ymax})
+                frame << deepframe::text(*v, 64);
+        else
+            for (double v : t.frame) frame << v;
         out << '\n';
     }
     // Cancel is asked about every this many rows or steps.
@@ -85,6 +228,18 @@ bool writeDataTable(const DataTable& t, std::ostream& out, char sep, const std::
         sinceAsked = 0;
         return cancelled() || !out;
     };
+    if (t.deep) {
+        const int width = t.nPixels, height = t.nRows;
+        deep::Precision p = deep::needed(t.deepFrame.xmin, t.deepFrame.xmax, width);
+        if (t.kind == 1 || t.kind == 2 || t.kind == 12) p = std::max(p, deep::needed(t.deepFrame.ymin, t.deepFrame.ymax, height));
+        bool whole = false;
+        if (p == deep::Precision::QuadDouble) {
+            if (auto steps = deep::qdSteps(m)) whole = writeDeepTable(t, *steps, rows, stop, cancelled, out, sep);
+        } else if (auto steps = deep::ddSteps(m)) {
+            whole = writeDeepTable(t, *steps, rows, stop, cancelled, out, sep);
+        }
+        return whole && !!out;
+    }
     const auto columnMu = [&](int i) { return i / t.xScale + t.xStart; };
     switch (t.kind) {
     case 1: {

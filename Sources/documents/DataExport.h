@@ -2,6 +2,7 @@
 // computed by the same arithmetic that draws them and streamed row by row.
 #pragma once
 
+#include "DeepFrame.h"
 #include "Map.h"
 
 #include <cstdint>
@@ -22,6 +23,11 @@ struct DataTable {
     std::string sequence;
     std::string title;   // UTF-8, for the comment lines
     double frame[4] = {0, 0, 0, 0};
+    // A deep frame: the plot's coordinates above count from origin, its bounds are these,
+    // and its numbers need extended precision.
+    bool deep = false;
+    DeepPoint origin{qd_real(0.0), qd_real(0.0)};
+    DeepBounds deepFrame{};
 };
 
 // Roughly how many bytes writeDataTable will write, to ask before a very large export.

@@ -1,5 +1,6 @@
 #include "DocumentFormat.h"
 
+#include "DeepFrame.h"
 #include "Formula.h"
 #include "LyapunovPlane.h"
 
@@ -81,6 +82,10 @@ std::string writeDocument(const std::vector<PlotState>& plots) {
         if (p.kind && kindKeyword(*p.kind)) line(out, "kind", quoted(kindKeyword(*p.kind)));
         if (p.sequence) line(out, "sequence", quoted(*p.sequence));
         if (p.frame) line(out, "frame", list(*p.frame));
+        if (p.frameDigits) {
+            const auto& d = *p.frameDigits;
+            line(out, "frame_digits", "[" + quoted(d[0]) + ", " + quoted(d[1]) + ", " + quoted(d[2]) + ", " + quoted(d[3]) + "]");
+        }
         if (p.show) {
             std::string shows = "[";
             for (int item = 7; showKeyword(item); ++item)
@@ -161,7 +166,10 @@ public:
                     return fail("sequence must be 1 to 64 letters A or B", at);
                 if (ok) p.sequence = sequence;
             } else if (key == "frame") {
-                ok = frame(node, p);
+                // With its digits, a frame deeper than doubles may have ends that round alike.
+                ok = frame(node, p, t.get("frame_digits") != nullptr);
+            } else if (key == "frame_digits") {
+                ok = frameDigits(node, p);
             } else if (key == "show") {
                 ok = shows(node, p);
             } else if (key == "color") {
@@ -246,15 +254,34 @@ private:
         return true;
     }
 
-    bool frame(const toml::node& n, PlotState& p) {
+    bool frame(const toml::node& n, PlotState& p, bool hasDigits) {
         std::array<double, 4> v;
         bool ok = numbers(n, v);
         for (double d : v) ok = ok && std::isfinite(d);
-        if (!ok || !(v[0] < v[1]) || !(v[2] < v[3]))
+        const bool ordered = hasDigits ? v[0] <= v[1] && v[2] <= v[3] : v[0] < v[1] && v[2] < v[3];
+        if (!ok || !ordered)
             return fail("frame must be four finite numbers [left, right, bottom, top], left below right and "
                         "bottom below top",
                         lineOf(n));
         p.frame = v;
+        return true;
+    }
+
+    bool frameDigits(const toml::node& n, PlotState& p) {
+        const auto* a = n.as_array();
+        std::array<std::string, 4> text;
+        qd_real v[4];
+        bool ok = a && a->size() == 4;
+        for (std::size_t i = 0; ok && i < 4; ++i) {
+            const auto* e = a->get(i)->as_string();
+            ok = e && deepframe::parse(e->get(), v[i]);
+            if (ok) text[i] = e->get();
+        }
+        if (!ok || !(v[0] < v[1]) || !(v[2] < v[3]))
+            return fail("frame_digits must be four numbers in quotes ['left', 'right', 'bottom', 'top'], left below "
+                        "right and bottom below top",
+                        lineOf(n));
+        p.frameDigits = text;
         return true;
     }
 

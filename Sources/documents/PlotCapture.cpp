@@ -1,6 +1,7 @@
 #include "PlotCapture.h"
 
 #include "Colors.h"
+#include "DeepFrame.h"
 #include "Formula.h"
 #include "Map.h"
 #include "PlotWindows.h"
@@ -47,9 +48,14 @@ PlotState capturePlot(PlotData& plot) {
     s.initial = m.initial;
     s.kind = plot.getPlotType();
     s.sequence = plot.sequence();
-    std::array<double, 4> f;
-    plot.getCoordinates(&f[0], &f[1], &f[2], &f[3]);
-    s.frame = f;
+    // The frame in physical coordinates, and where doubles do not hold it, to every digit
+    // it has as well.
+    const DeepBounds deepFrame = plot.deepBounds();
+    s.frame = std::array<double, 4>{to_double(deepFrame.xmin), to_double(deepFrame.xmax), to_double(deepFrame.ymin),
+                                    to_double(deepFrame.ymax)};
+    if (plot.deep())
+        s.frameDigits = std::array<std::string, 4>{deepframe::text(deepFrame.xmin, 64), deepframe::text(deepFrame.xmax, 64),
+                                                   deepframe::text(deepFrame.ymin, 64), deepframe::text(deepFrame.ymax, 64)};
     int show = 0;
     for (int item : kShowItems)
         if (plot.getShow(static_cast<plotEnum>(item))) show |= 1 << (item - showAxes);
@@ -103,7 +109,13 @@ PlotData* makePlot(const PlotState& s) {
             const bool wanted = *s.show & (1 << (item - showAxes));
             if (wanted != (plot->getShow(static_cast<plotEnum>(item)) != 0)) plot->toggleShow(static_cast<plotEnum>(item));
         }
-    if (s.frame) plot->setCoordinates((*s.frame)[0], (*s.frame)[1], (*s.frame)[2], (*s.frame)[3]);
+    DeepBounds digits;
+    if (s.frameDigits && deepframe::parse((*s.frameDigits)[0], digits.xmin) &&
+        deepframe::parse((*s.frameDigits)[1], digits.xmax) && deepframe::parse((*s.frameDigits)[2], digits.ymin) &&
+        deepframe::parse((*s.frameDigits)[3], digits.ymax))
+        plot->setBounds(digits);
+    else if (s.frame)
+        plot->setPhysical((*s.frame)[0], (*s.frame)[1], (*s.frame)[2], (*s.frame)[3]);
     if (s.background) {
         plot->setDrawable();
         float c[3];

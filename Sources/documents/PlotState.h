@@ -17,6 +17,8 @@ struct PlotState {
     std::optional<int> kind;   // the Plot menu's item, 1 to 5 or 12
     std::optional<std::string> sequence;  // the Lyapunov plane's forcing sequence
     std::optional<std::array<double, 4>> frame;  // left, right, bottom, top
+    // The same bounds to every digit a deep frame has, where doubles do not hold them.
+    std::optional<std::array<std::string, 4>> frameDigits;
     std::optional<int> show;   // bit k: the toggle of Plot menu item 7 + k
     std::optional<std::array<double, 3>> color, background;
     std::optional<std::array<int, 4>> window;    // left, top, right, bottom, global pixels

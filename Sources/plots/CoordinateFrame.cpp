@@ -48,18 +48,6 @@ FrameBounds shifted(const FrameBounds& b, double dx, double dy) {
     return FrameBounds{b.xmin + dx, b.xmax + dx, b.ymin + dy, b.ymax + dy};
 }
 
-namespace {
-bool resolvableRange(double lo, double hi, int pixels) {
-    constexpr double kUnitsInLastPlace = 64;
-    const double magnitude = std::max(std::fabs(lo), std::fabs(hi));
-    return (hi - lo) / std::max(pixels, 1) > kUnitsInLastPlace * DBL_EPSILON * magnitude;
-}
-} // namespace
-
-bool resolvableFrame(const FrameBounds& b, int width, int height) {
-    return resolvableRange(b.xmin, b.xmax, width) && resolvableRange(b.ymin, b.ymax, height);
-}
-
 bool usableFrame(double xmin, double xmax, double ymin, double ymax) {
     return usableRange(xmin, xmax) && usableRange(ymin, ymax);
 }

@@ -51,9 +51,6 @@ struct FrameBounds {
 FrameBounds zoomedAbout(const FrameBounds& b, vect p, double factor);
 // The frame moved by dx and dy in physical units.
 FrameBounds shifted(const FrameBounds& b, double dx, double dy);
-// True when neighbouring pixels of a window of that size still get coordinates apart by
-// many units in the last place; deeper, the picture would be made of equal columns.
-bool resolvableFrame(const FrameBounds& b, int width, int height);
 
 // True when a frame can be shown: finite bounds, each lower bound below its upper one,
 // and finite, non-zero pixel scales for every window size up to 16-bit coordinates.

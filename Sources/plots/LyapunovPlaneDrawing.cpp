@@ -73,6 +73,20 @@ private:
 
 void lyapunovPlane(Map& map, WindowRef window, const std::string& sequence, double xStart, double xScale,
                    int nRows, double yStart, double yScale) {
+    lyapunovPlane(
+        map, window,
+        [&](Map& m, const int* columns, const int* rows, int n, double* out) {
+            double a[kPlaneGroup], b[kPlaneGroup];
+            for (int i = 0; i < n; ++i) {
+                a[i] = columns[i] / xScale + xStart;
+                b[i] = rows[i] / yScale + yStart;
+            }
+            analysis::planeExponents(m, a, b, n, sequence, out);
+        },
+        nRows);
+}
+
+void lyapunovPlane(Map& map, WindowRef window, const PlaneValues& values, int nRows) {
     PlotData* plot = GetPlotData(window);
     if (!plot) return;
     Rect bounds;
@@ -91,22 +105,20 @@ void lyapunovPlane(Map& map, WindowRef window, const std::string& sequence, doub
             for (int i = 0; i < width; i += size)
                 if (size == kCoarsest || i % (2 * size) != 0 || j % (2 * size) != 0)
                     pixels.push_back(j * width + i);
-        // Pixels go to the workers in groups: large enough that handing them out costs
-        // little, a whole number of the orbits the map can step side by side.
-        constexpr int kGroup = 16 * Map::kForcedLanes;
+        constexpr int kGroup = kPlaneGroup;
         const int count = static_cast<int>(pixels.size());
         lambdas.assign(pixels.size(), 0.0);
         forEachColumn(
             map, (count + kGroup - 1) / kGroup, false,
             [&](Map& m, int g) {
-                double a[kGroup], b[kGroup];
+                int columns[kGroup], rows[kGroup];
                 const int first = g * kGroup, n = std::min(kGroup, count - first);
                 for (int i = 0; i < n; ++i) {
                     const std::int32_t p = pixels[static_cast<std::size_t>(first + i)];
-                    a[i] = (p % width) / xScale + xStart;
-                    b[i] = (p / width) / yScale + yStart;
+                    columns[i] = p % width;
+                    rows[i] = p / width;
                 }
-                analysis::planeExponents(m, a, b, n, sequence, &lambdas[static_cast<std::size_t>(first)]);
+                values(m, columns, rows, n, &lambdas[static_cast<std::size_t>(first)]);
                 return 0.0;
             },
             [&](int g, double) {

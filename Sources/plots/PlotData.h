@@ -3,6 +3,7 @@
 #pragma once
 
 #include "CoordinateFrame.h"
+#include "DeepFrame.h"
 #include "Map.h"
 #include "Toolbox.h"
 #include "ViewHistory.h"
@@ -34,12 +35,31 @@ public:
 
     void setDrawable();
     void setCoordinates();
-    // Every new frame comes through here; one that cannot be shown is refused with a
-    // beep, leaving the frame and the picture as they were (false).
+    // The frame in the plot's own coordinates, which are the physical ones unless the
+    // frame is deep (see origin()): there they count from the origin.
     bool setCoordinates(double xmin, double xmax, double ymin, double ymax);
     void getCoordinates(double* xmin, double* xmax, double* ymin, double* ymax);
     bool setCoordinates(const FrameBounds& b) { return setCoordinates(b.xmin, b.xmax, b.ymin, b.ymax); }
     FrameBounds bounds() const { return FrameBounds{xmin, xmax, ymin, ymax}; }
+    // Every new frame comes through here, in physical coordinates to as many digits as it
+    // has; one that cannot be shown, or is narrower than deep::kDeepest, is refused with a
+    // beep, leaving the frame and the picture as they were (false).
+    bool setBounds(const DeepBounds& b);
+    DeepBounds deepBounds() const;
+    bool setPhysical(double xmin, double xmax, double ymin, double ymax);
+    // A bound of the frame (axis 0 across, 1 up; end 0 low, 1 high) as text: with printf's
+    // format on an axis doubles serve, with the digits that keep the ends apart on a deep one.
+    std::string boundText(int axis, int end, const char* format) const;
+    // Where the plot's coordinates count from: zero on an axis whose frame doubles resolve
+    // many times over, so that ordinary frames are drawn as they always were; otherwise
+    // the frame's low end, so that the doubles the drawing works with keep every pixel apart.
+    const DeepPoint& origin() const { return origin_; }
+    bool deep() const { return origin_.x != 0.0 || origin_.y != 0.0; }
+    // A physical point in the plot's coordinates.
+    vect local(double x, double y) const {
+        return vect{origin_.x == 0.0 ? x : to_double(qd_real(x) - origin_.x),
+                    origin_.y == 0.0 ? y : to_double(qd_real(y) - origin_.y)};
+    }
     // Window > Previous View and Next View: the frames this plot has shown, for its present
     // map and plot kind. False when there is none to go to.
     bool canGoBack() const { return history_.canGoBack(); }
@@ -47,6 +67,12 @@ public:
     bool previousView();
     bool nextView();
     void setStdScale();
+    // The frame Standard Scale sets for the plot's map and kind.
+    FrameBounds standardBounds() const;
+    // The frame scaled by fx across and fy up about a point in the plot's coordinates, which
+    // keeps its place (below 1 zooms in). A zoom out that reaches the standard frame but
+    // for rounding takes it exactly.
+    bool scaleAbout(vect centre, const qd_real& fx, const qd_real& fy);
     void chooseCoordinates();
     void setMap(int n);
     // Makes a typed map the plot's map (map number 9), as setMap does for the seven.
@@ -105,6 +131,8 @@ private:
     plotEnum plotType;
     std::int32_t showFlags;
     std::string sequence_ = "AB";
+    DeepPoint origin_{qd_real(0.0), qd_real(0.0)};
+    DeepBounds deepBounds_{qd_real(0.0), qd_real(1.0), qd_real(0.0), qd_real(1.0)};
     ViewHistory history_;
 };
 

@@ -1,5 +1,6 @@
 #include "PlotInteraction.h"
 
+#include "Analyses.h"
 #include "Colors.h"
 #include "Console.h"
 #include "LyapunovPlane.h"
@@ -8,6 +9,8 @@
 #include "WindowHelpers.h"
 
 #include <cmath>
+#include <cstdio>
+#include <string>
 #include <cstdlib>
 #include <memory>
 #include <utility>
@@ -28,6 +31,30 @@ void getInitialPoint(Point where) {
     vect p = plot->physicalCoordinates(where);
     // The frame keeps every window point finite; a point that is not would lose the orbit.
     if (!std::isfinite(p.x) || !std::isfinite(p.y)) return;
+    if (plot->deep()) {
+        // Each coordinate to the digits that tell this pixel from the next.
+        const DeepBounds b = plot->deepBounds();
+        const qd_real x = plot->origin().x + qd_real(p.x), y = plot->origin().y + qd_real(p.y);
+        auto plain = [](double v) {
+            char t[64];
+            std::snprintf(t, sizeof t, "%.13lg", v);
+            return std::string(t);
+        };
+        const std::string xs = plot->origin().x == 0.0 ? plain(p.x) : deepframe::text(x, deepframe::digitsFor(b.xmin, b.xmax) + 1);
+        const std::string ys = plot->origin().y == 0.0 ? plain(p.y) : deepframe::text(y, deepframe::digitsFor(b.ymin, b.ymax) + 1);
+        std::string line;
+        if (plot->getPlotType() == lyapunovPlanePlot) {
+            char lambda[64];
+            std::snprintf(lambda, sizeof lambda, "%.13lg", deepPlaneExponent(*plot, x, y));
+            line = (analysis::planeOfOmega(*plot->map()) ? "\xB5 = " + xs + ", \xBD = " : "A = " + xs + ", B = ") + ys +
+                   ", lambda = " + lambda;
+        } else {
+            line = "(x,y) = " + xs + "," + ys;
+        }
+        printLine(line.c_str(), static_cast<int>(line.size()));
+        if (plot->getPlotType() == cobwebPlot && plot->map()->setInitial(to_double(x))) requestUpdate(plot->window());
+        return;
+    }
     if (plot->getPlotType() == lyapunovPlanePlot) {
         // The exponent at the clicked point, on a copy: the plot's own map keeps its mu.
         std::unique_ptr<Map> own(plot->map()->clone());
@@ -60,8 +87,12 @@ void dragCoordinates(int mode) {
         plot->setCoordinates(a.x, b.x, a.y, b.y);
         return;
     }
-    double cx = (a.x + b.x) * 0.5, sx = (xmax - xmin) / (b.x - a.x);
-    double cy = (a.y + b.y) * 0.5, sy = (ymax - ymin) / (b.y - a.y);
+    double cx = (a.x + b.x) * 0.5, cy = (a.y + b.y) * 0.5;
+    if (plot->deep()) {
+        plot->scaleAbout(vect{cx, cy}, qd_real(xmax - xmin) / (b.x - a.x), qd_real(ymax - ymin) / (b.y - a.y));
+        return;
+    }
+    double sx = (xmax - xmin) / (b.x - a.x), sy = (ymax - ymin) / (b.y - a.y);
     plot->setCoordinates((xmin - cx) * sx + cx, (xmax - cx) * sx + cx, (ymin - cy) * sy + cy,
                          (ymax - cy) * sy + cy);
 }
@@ -116,14 +147,9 @@ void wheelZoom(PlotData& plot, Point where, int notches) {
     const vect p = plot.physicalCoordinates(where);
     if (!std::isfinite(p.x) || !std::isfinite(p.y)) return;
     // Away from the user zooms in: the notches are negative then.
-    const FrameBounds next = zoomedAbout(plot.bounds(), p, std::pow(kWheelZoomStep, notches));
-    Rect r;
-    GetLocalWindowBounds(plot.window(), r);
-    if (notches < 0 && !resolvableFrame(next, r.right - r.left, r.bottom - r.top)) {
-        SysBeep(1);
-        return;
-    }
-    plot.setCoordinates(next);
+    // Past the deepest frame, or beyond the numbers' range, the frame is refused with a beep.
+    const qd_real factor = npwr(qd_real(kWheelZoomStep), notches);
+    plot.scaleAbout(p, factor, factor);
 }
 
 void wheelPan(PlotData& plot, int notches) {

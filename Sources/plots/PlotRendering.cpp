@@ -23,7 +23,7 @@ void PlotData::draw(Rect r) {
     glClear(GL_COLOR_BUFFER_BIT);
     int nPixels = r.right - r.left;
     double xStart = r.left / xScale + xmin;
-    switch (plotType) {
+    if (!drawDeep(*this, r)) switch (plotType) {
     case cobwebPlot: {
         cobweb(*theMap, plotWindow);
         drawF(*theMap, plotWindow, xStart, xScale, nPixels);
@@ -44,7 +44,8 @@ void PlotData::draw(Rect r) {
     if (getShow(showAxes)) plotAxes();
     if (getShow(showBox)) {
         glColor3fv(glGREEN);
-        drawRect(vect{0, 0}, vect{1, 1});
+        const vect zero = local(0, 0), one = local(1, 1);
+        drawRect(zero, one);
     }
     if (getShow(showScale)) plotScale();
     display();
@@ -54,8 +55,10 @@ void PlotData::plotAxes() {
     setDrawable();
     glLogicOp(GL_INVERT);
     glEnable(GL_COLOR_LOGIC_OP);
-    double x0 = (xmin < 0 && xmax > 0) ? 0 : xmin + (xmax - xmin) * 0.5;
-    double y0 = (ymin < 0 && ymax > 0) ? 0 : ymin + (ymax - ymin) * 0.5;
+    // The axes through the physical zero where the frame shows it.
+    const vect zero = local(0, 0);
+    double x0 = (xmin < zero.x && xmax > zero.x) ? zero.x : xmin + (xmax - xmin) * 0.5;
+    double y0 = (ymin < zero.y && ymax > zero.y) ? zero.y : ymin + (ymax - ymin) * 0.5;
     drawLine(vect{x0, ymin}, vect{x0, ymax});
     drawLine(vect{xmin, y0}, vect{xmax, y0});
     Point pH = windowCoordinates(vect{xmax, y0});
@@ -132,8 +135,13 @@ void PlotData::plotScale() {
     int width = r.right - r.left, height = r.bottom - r.top;
     int cw = scaleCharWidth();
     char sep = decimalSeparator();
-    AxisScale across = chooseScale(xmin, xmax, width, cw, true, sep);
-    AxisScale up = chooseScale(ymin, ymax, height, cw, false, sep);
+    // A deep axis has its ticks on physical multiples of the step, with all their digits.
+    AxisScale across = origin_.x == 0.0
+                           ? chooseScale(xmin, xmax, width, cw, true, sep)
+                           : chooseDeepScale(deepBounds_.xmin, deepBounds_.xmax, origin_.x, width, cw, true, sep);
+    AxisScale up = origin_.y == 0.0
+                       ? chooseScale(ymin, ymax, height, cw, false, sep)
+                       : chooseDeepScale(deepBounds_.ymin, deepBounds_.ymax, origin_.y, height, cw, false, sep);
     glLogicOp(GL_INVERT);
     glEnable(GL_COLOR_LOGIC_OP);
     const Frame f = frame();

@@ -122,3 +122,53 @@ AxisScale chooseScale(double lo, double hi, int pixels, int charWidth, bool acro
     }
     return scale;
 }
+
+AxisScale chooseDeepScale(const qd_real& lo, const qd_real& hi, const qd_real& origin, int pixels, int charWidth,
+                          bool across, char decimalSeparator, int minSpacing) {
+    AxisScale scale;
+    if (!(lo < hi) || pixels < 2) return scale;
+    // The width in doubles is exact enough to choose a step: only the ticks' places need
+    // every digit.
+    const double perPixel = to_double(hi - lo) / pixels;
+    const double raw = perPixel * std::max(minSpacing, 1);
+    if (!(raw > 0) || !std::isfinite(raw)) return scale;
+    static const int kMantissas[] = {1, 2, 5};
+    int k = static_cast<int>(std::floor(std::log10(raw)));
+    int m = 0;
+    for (int attempt = 0; attempt < kMaxAttempts; ++attempt) {
+        const int mantissa = kMantissas[m], exponent = k;
+        if (++m == 3) {
+            m = 0;
+            ++k;
+        }
+        const qd_real step = qd_real(static_cast<double>(mantissa)) * pow(qd_real(10.0), exponent);
+        const double stepDouble = to_double(step);
+        if (stepDouble < raw) continue;
+        const qd_real first = ceil(lo / step), last = floor(hi / step);
+        const double count = to_double(last - first);
+        if (!(count <= kMaxTicks)) continue;
+        std::vector<qd_real> values;
+        for (int j = 0; j <= static_cast<int>(count); ++j) {
+            const qd_real v = (first + static_cast<double>(j)) * step;
+            if (v >= lo && v <= hi) values.push_back(v);
+        }
+        std::vector<std::string> labels;
+        for (const qd_real& v : values) {
+            const double magnitude = std::fabs(to_double(v));
+            const int significant =
+                magnitude > 0 ? static_cast<int>(std::floor(std::log10(magnitude))) - exponent + 1 : 1;
+            std::string label = deepframe::text(v, std::max(significant, 1));
+            std::replace(label.begin(), label.end(), '.', decimalSeparator);
+            labels.push_back(label);
+        }
+        const double spacing = stepDouble / perPixel;
+        const double needed = across ? double(widest(labels) + 2) * charWidth : kLabelHeight + 4;
+        if (values.size() > 1 && spacing < needed) continue;
+        scale.step = stepDouble;
+        for (std::size_t i = 0; i < values.size(); ++i)
+            scale.ticks.push_back(
+                ScaleTick{to_double(values[i] - origin), to_double(values[i] - lo) / perPixel, true, labels[i]});
+        return scale;
+    }
+    return scale;
+}

@@ -2,6 +2,8 @@
 // and the text of each label.
 #pragma once
 
+#include "DeepFrame.h"
+
 #include <string>
 #include <vector>
 
@@ -28,3 +30,10 @@ AxisScale chooseScale(double lo, double hi, int pixels, int charWidth, bool acro
 // exponent form, whichever is shorter for the whole axis.
 std::vector<std::string> tickLabels(const std::vector<double>& values, double step,
                                     char decimalSeparator = '.');
+
+// chooseScale for a deep axis, from lo to hi in physical coordinates: the ticks fall on
+// multiples of the step in physical coordinates, each tick's value is its place in the
+// plot's coordinates (counting from origin), and each label has the digits down to the
+// step's.
+AxisScale chooseDeepScale(const qd_real& lo, const qd_real& hi, const qd_real& origin, int pixels, int charWidth,
+                          bool across, char decimalSeparator = '.', int minSpacing = 80);

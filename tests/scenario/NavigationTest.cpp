@@ -275,7 +275,7 @@ TEST(Navigation, HistoryBelongsToEachPlotAndItsKind) {
 TEST(Navigation, AZoomBeyondWhatCanBeShownIsRefused) {
     struct Case {
         const char* line;
-    } cases[] = {{"wheel 400 400 -32767"}, {"wheel 400 400 32767"}, {"wheel 400 400 -160"}};
+    } cases[] = {{"wheel 400 400 -32767"}, {"wheel 400 400 32767"}, {"wheel 400 400 -700"}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.line);
         // Refused with a beep: the frame, the console and the history stay as they were.

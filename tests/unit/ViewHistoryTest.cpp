@@ -5,7 +5,9 @@
 
 namespace {
 
-FrameBounds frameNumber(int i) { return FrameBounds{double(i), double(i) + 1, 0, 1}; }
+DeepBounds frameNumber(int i) {
+    return DeepBounds{qd_real(double(i)), qd_real(double(i) + 1), qd_real(0.0), qd_real(1.0)};
+}
 
 TEST(ViewHistory, KeepsTheNewestFramesAndForgetsTheOldest) {
     ViewHistory h;
@@ -13,7 +15,7 @@ TEST(ViewHistory, KeepsTheNewestFramesAndForgetsTheOldest) {
     for (int i = 0; i < made; ++i) h.record(frameNumber(i));
     EXPECT_GE(ViewHistory::kLimit, 100u);
     EXPECT_EQ(h.size(), ViewHistory::kLimit);
-    FrameBounds last = frameNumber(made - 1);
+    DeepBounds last = frameNumber(made - 1);
     std::size_t steps = 0;
     while (h.canGoBack()) {
         last = h.back();
@@ -24,6 +26,18 @@ TEST(ViewHistory, KeepsTheNewestFramesAndForgetsTheOldest) {
     // All the way forward again ends at the newest.
     while (h.canGoForward()) last = h.forward();
     EXPECT_EQ(last, frameNumber(made - 1));
+}
+
+TEST(ViewHistory, DeepFramesThatOnlyTheirLastDigitsTellApartAreStepsOfTheirOwn) {
+    ViewHistory h;
+    const qd_real tiny("1e-50");
+    DeepBounds a = frameNumber(3), b = a;
+    b.xmax += tiny;
+    h.record(a);
+    h.record(b);
+    ASSERT_TRUE(h.canGoBack());
+    EXPECT_EQ(h.back(), a);
+    EXPECT_EQ(h.forward(), b);
 }
 
 TEST(ViewHistory, TheSameFrameAgainIsNoStep) {
