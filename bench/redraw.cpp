@@ -5,6 +5,8 @@
 //   bench_redraw [--one-core] [T...] [MAP...] [KIND...]
 //       T: 500 5000 50000; MAP: logistic cosine formula-logistic formula-cosine;
 //       KIND: a prefix of cobweb bifurcation density Lyapunov "exit time" plane; all by default
+//       --deep: each case instead in three frames of one place, for doubles, double-double
+//       and quad-double, with their times against the doubles'
 //       --one-core: the whole process (the renderer's threads and the column workers
 //       included) on one processor, where the bound is meant
 //
@@ -256,14 +258,70 @@ bool bench(const tb::driver::Words& args, std::ostream&) {
     return true;
 }
 
+// `print deep MAP KIND T`: the same plot redrawn in three frames of one place, narrow
+// enough for doubles, for double-double and for quad-double, each in processor and wall time.
+bool deepBench(const tb::driver::Words& args, std::ostream&) {
+    if (args.size() != 3) return false;
+    PlotData* plot = GetPlotData();
+    if (!plot) return false;
+    const int kind = std::atoi(args[1].c_str());
+    const long t = std::atol(args[2].c_str());
+    useMap(*plot, args[0]);
+    plot->toggleShow(static_cast<plotEnum>(kind));
+    plot->map()->time = static_cast<std::int32_t>(t);
+    Rect r;
+    GetLocalWindowBounds(plot->window(), r);
+    // Near the end of the cascade for the plots of mu, in the chaotic band of x for the others.
+    const bool ofMu = kind == bifurcationPlot || kind == lyapunovPlot || kind == lyapunovPlanePlot;
+    const qd_real centre(ofMu ? (args[0].find("cosine") != std::string::npos ? "2.5" : "3.569945671870944901842005151386")
+                              : "0.3");
+    const FrameBounds standard = plot->standardBounds();
+    const double widths[] = {1e-4, 1e-20, 1e-45};
+    const char* names[] = {"double", "double-double", "quad-double"};
+    double cpu[3], wall[3];
+    for (int k = 0; k < 3; ++k) {
+        const qd_real half = centre * (widths[k] / 2);
+        DeepBounds b{centre - half, centre + half, qd_real(standard.ymin), qd_real(standard.ymax)};
+        if (kind == lyapunovPlanePlot) {
+            b.ymin = b.xmin;
+            b.ymax = b.xmax;
+        }
+        if (kind == bifurcationPlot) {
+            b.ymin = qd_real(0.0);
+            b.ymax = qd_real(1.0);
+        }
+        plot->setBounds(b);
+        plot->draw(r);
+        glFinish();
+        const double c0 = Clock::now(), w0 = wallNow();
+        int reps = 0;
+        do {
+            plot->draw(r);
+            glFinish();
+            ++reps;
+        } while (Clock::now() - c0 < 300 && reps < 20);
+        cpu[k] = (Clock::now() - c0) / reps;
+        wall[k] = (wallNow() - w0) / reps;
+    }
+    for (int k = 0; k < 3; ++k)
+        std::printf("%-16s %-12s T=%-6ld %-14s width %-6g redraw %9.2f ms (wall %9.2f)  x double: %6.2f (wall %6.2f)\n",
+                    args[0].c_str(), kKinds[kind], t, names[k], widths[k], cpu[k], wall[k], cpu[k] / cpu[0],
+                    wall[k] / wall[0]);
+    std::fflush(stdout);
+    return true;
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
     std::vector<long> times;
     std::vector<std::string> maps, kinds;
+    bool deep = false;
     for (int i = 1; i < argc; ++i) {
         const std::string a = argv[i];
-        if (a == "--one-core") {
+        if (a == "--deep") {
+            deep = true;
+        } else if (a == "--one-core") {
             // Before any thread starts, so that every later one inherits it.
             cpu_set_t one;
             CPU_ZERO(&one);
@@ -296,7 +354,8 @@ int main(int argc, char** argv) {
         for (long t : times)
             for (int kind : kBenchKinds)
                 if (wanted(kind))
-                    script += "print bench " + map + " " + std::to_string(kind) + " " + std::to_string(t) + "\n";
+                    script += std::string(deep ? "print deep " : "print bench ") + map + " " + std::to_string(kind) +
+                              " " + std::to_string(t) + "\n";
     // The driver reads its script from standard input.
     char path[] = "/tmp/ilvaron-bench-XXXXXX";
     int fd = mkstemp(path);
@@ -309,6 +368,7 @@ int main(int argc, char** argv) {
     std::remove(path);
     registerScriptSupport();
     tb::driver::registerPrintSubject("bench", bench);
+    tb::driver::registerPrintSubject("deep", deepBench);
     char* driverArgs[] = {argv[0], nullptr};
     return tb::runScripted(1, driverArgs, ilvaronMain);
 }
