@@ -74,10 +74,16 @@ std::vector<std::string> boundsLines(const ScenarioResult& r) {
 
 TEST(DeepZoom, TheSuperstableParameterStandsOutAtEveryDepth) {
     const qd_real R(kSuperstable);
-    for (double half : {1e-22, 1e-50}) {
+    struct Case {
+        double half;
+        const char* map; // the script that picks the map
+    } cases[] = {{1e-22, ""}, {1e-50, ""}, {1e-30, "choose 131 9\ntype mu*x*(1-x)\nkey return\n"}};
+    for (const Case& c : cases) {
+        const double half = c.half;
         SCOPED_TRACE(half);
+        SCOPED_TRACE(c.map);
         const std::string data = temp("lyapunov.csv");
-        ScenarioResult r = runScenario("choose 132 4\n" + typedBounds(text(R - half), text(R + half), "-40", "1") +
+        ScenarioResult r = runScenario(std::string(c.map) + "choose 132 4\n" + typedBounds(text(R - half), text(R + half), "-40", "1") +
                                        "print windows\nsave data " + data + "\n");
         ASSERT_EQ(r.status, 0) << r.errors;
         const std::vector<Row> rows = table(data);
@@ -117,7 +123,7 @@ TEST(DeepZoom, SixtyDigitBoundsReadBackExactly) {
                       bottom = "0.89249290925074365873607764290648326787402163458919474862131",
                       top = "0.89249290925074365873607764290648326787402163458919474862133";
     ScenarioResult r = runScenario("choose 132 2\n" + typedBounds(lo, hi, bottom, top) +
-                                   "choose 134 7\nprint dialog\nkey escape\nprint console\n");
+                                   "choose 134 7\nprint dialog\nkey escape\nclick 477 539\nprint console\n");
     ASSERT_EQ(r.status, 0) << r.errors;
     EXPECT_TRUE(r.dialogSays("3 edit \"" + lo + "\"")) << "the dialog again";
     EXPECT_TRUE(r.dialogSays("4 edit \"" + hi + "\""));
@@ -126,6 +132,13 @@ TEST(DeepZoom, SixtyDigitBoundsReadBackExactly) {
     const std::vector<std::string> lines = boundsLines(r);
     ASSERT_FALSE(lines.empty());
     EXPECT_EQ(lines.back(), "Window Bounds: (" + lo + "," + hi + "," + bottom + "," + top + ")");
+    // A click in the middle reads the point to the digits that tell it from its neighbours.
+    const std::vector<std::string> console = r.withPrefix("console: ");
+    ASSERT_FALSE(console.empty());
+    EXPECT_EQ(console.back().rfind("(x,y) = 3.5699456718709449018420051513864989367638369115148323781079", 0), 0u)
+        << console.back();
+    EXPECT_NE(console.back().find(",0.892492909250743658736077642906483267874021634589194748621"), std::string::npos)
+        << console.back();
 }
 
 TEST(DeepZoom, TheCascadeKeepsItsDigitsThroughADocument) {
