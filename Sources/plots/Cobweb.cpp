@@ -52,10 +52,12 @@ void iterate(Map& map, WindowRef window) {
     const double y = map.current;
     if (PlotData* plot = GetPlotData(window)) {
         glColor3fv(map.color);
+        // In the plot's coordinates, which count from its origin in a deep frame.
+        const vect a = plot->local(x, x), b = plot->local(x, y), c = plot->local(y, y);
         glBegin(GL_LINE_STRIP);
-        plot->drawPoint(x, x);
-        plot->drawPoint(x, y);
-        plot->drawPoint(y, y);
+        plot->drawPoint(a.x, a.y);
+        plot->drawPoint(b.x, b.y);
+        plot->drawPoint(c.x, c.y);
         glEnd();
         display();
     }

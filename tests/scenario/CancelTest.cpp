@@ -73,4 +73,25 @@ TEST(Cancel, AHeldCommandPeriodStopsTheLyapunovPlane) {
     EXPECT_LT(coloured, 64 * 64) << "no more than a few 8 x 8 blocks";
 }
 
+TEST(Cancel, AHeldCommandPeriodStopsTheDeepFramesToo) {
+    // Quad-double steps at ten million a column: held, nothing but a first few columns.
+    const std::string deep = "choose 134 7\ntype 3.5699456718709449018420051513864989367638369115148323781\n"
+                             "key tab\ntype 3.5699456718709449018420051513864989367638369115148323782\n"
+                             "key tab\ntype 0\nkey tab\ntype 1\nkey return\n";
+    for (int kind : {2, 4}) {
+        SCOPED_TRACE(kind);
+        Image held = shotOf("choose 132 9\nchoose 132 1\n" + withTime(10000000) + "hold cmd period\nchoose 132 " +
+                                std::to_string(kind) + "\n" + deep,
+                            "deep");
+        ASSERT_GT(held.width, kRight);
+        int columns = 0;
+        for (int x = kLeft; x < kRight; ++x) {
+            bool blue = false;
+            for (int y = kTop; y < kBottom && !blue; ++y) blue = isBlue(held.at(x, y));
+            columns += blue;
+        }
+        EXPECT_LT(columns, 20);
+    }
+}
+
 } // namespace
