@@ -81,6 +81,32 @@ inline std::int32_t exitTimeOf(Map& m, double x) {
     return j;
 }
 
+// Columns of the Lyapunov and exit-time plots handed to a worker at once: a whole number
+// of the map's lanes, and enough of them that a lane whose exit-time orbit ends early
+// takes another column of the group.
+constexpr int kColumnGroup = 4 * Map::kColumnLanes;
+
+// lyapunovAt(m, mu[i], x0) for i < count, several columns side by side where the map has
+// a lane form (Map::dfColumns), one by one otherwise: the same values either way. Leaves
+// n (and perhaps mu) changed, as lyapunovAt does.
+inline void lyapunovColumns(Map& m, const double* mu, int count, double x0, double* out) {
+    m.n = m.time;
+    if (m.dfColumns(x0, mu, count, out)) return;
+    for (int i = 0; i < count; ++i) {
+        out[i] = lyapunovAt(m, mu[i], x0);
+        if (columnWork::abandoned()) return;
+    }
+}
+
+// exitTimeOf(m, x[i]) for i < count, by lanes where the map has them (Map::exitColumns).
+inline void exitTimesOf(Map& m, const double* x, int count, std::int32_t* out) {
+    if (m.exitColumns(x, count, out)) return;
+    for (int i = 0; i < count; ++i) {
+        out[i] = exitTimeOf(m, x[i]);
+        if (columnWork::abandoned()) return;
+    }
+}
+
 // The orbit's walk through the density bins: visit(bin, x) for each of `time` points from
 // the initial one that lands in a bin 0..nBins-1, then step(), which answers false to end
 // the walk early.

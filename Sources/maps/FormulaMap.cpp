@@ -114,3 +114,29 @@ bool formula::forcedLanes(double* x, const double* a, const double* b, const boo
     else slopes::lanes(x, a, b, isB, period, phase, count, nullptr, valueStep());
     return true;
 }
+
+bool formula::dfColumns(double x0, const double* mu, int count, double* out) {
+    // As df: the first image of x0, then the slopes at x_1 to x_n.
+    slopes::meanColumns(
+        n, x0, mu, count, out, [this](double x, double m) { return program_.value(x, m); }, slopeStep());
+    return true;
+}
+
+bool formula::exitColumns(const double* x, int count, std::int32_t* out) {
+    // f for each lane as f computes it, a long power in parts with a look between them.
+    const double m = mu;
+    const std::int32_t power = n;
+    slopes::exitColumns(*this, x, count, out, [this, m, power](double* v) {
+        for (int l = 0; l < kColumnLanes; ++l) {
+            double y = v[l];
+            std::int32_t left = power;
+            bool abandoned = false;
+            for (; left > kPart; left -= kPart) {
+                y = program_.iterate(y, m, kPart);
+                if ((abandoned = columnWork::abandoned())) break;
+            }
+            v[l] = abandoned ? y : program_.iterate(y, m, left);
+        }
+    });
+    return true;
+}

@@ -74,6 +74,23 @@ public:
     virtual bool forcedLanes(double* x, const double* a, const double* b, const bool* isB, int period, int& phase,
                              std::int32_t count, double* sums);
 
+    // Several columns of the Lyapunov and exit-time plots at once, kColumnLanes orbits
+    // side by side, each lane doing exactly what the one-column form does, so that every
+    // value is the same to the last bit. Both answer false when the map has no such form:
+    // then nothing is computed, and mu and n are left alone in any case.
+    static constexpr int kColumnLanes = 4;
+    // out[i] = the df(x0) that mu = mu[i] would give, at the present n, for i < count.
+    virtual bool dfColumns(double x0, const double* mu, int count, double* out) {
+        (void)x0, (void)mu, (void)count, (void)out;
+        return false;
+    }
+    // out[i] = analysis::exitTimeOf(*this, x[i]) for i < count: steps of f from x[i] while
+    // the orbit stays in [xMin, xMax], at most time.
+    virtual bool exitColumns(const double* x, int count, std::int32_t* out) {
+        (void)x, (void)count, (void)out;
+        return false;
+    }
+
     // Orbit state and parameter commands; each keeps current = F^time(initial). Those
     // that answer a bool give false when Command-period stopped the orbit's recomputation:
     // the map is then left exactly as it was before the call.
@@ -107,6 +124,8 @@ public:
     logistic();
     double f(double x) override;
     double df(double x) override;
+    bool dfColumns(double x0, const double* mu, int count, double* out) override;
+    bool exitColumns(const double* x, int count, std::int32_t* out) override;
 };
 
 class cosine : public Map {
@@ -119,6 +138,8 @@ public:
     cosine();
     double f(double x) override;
     double df(double x) override;
+    bool dfColumns(double x0, const double* mu, int count, double* out) override;
+    bool exitColumns(const double* x, int count, std::int32_t* out) override;
     double xCrit() override;
 };
 
@@ -132,6 +153,8 @@ public:
     cubic();
     double f(double x) override;
     double df(double x) override;
+    bool dfColumns(double x0, const double* mu, int count, double* out) override;
+    bool exitColumns(const double* x, int count, std::int32_t* out) override;
     double xCrit() override;
 };
 
@@ -156,6 +179,8 @@ public:
     tangent();
     double f(double x) override;
     double df(double x) override;
+    bool dfColumns(double x0, const double* mu, int count, double* out) override;
+    bool exitColumns(const double* x, int count, std::int32_t* out) override;
     double xCrit() override;
 };
 
@@ -169,6 +194,8 @@ public:
     tent();
     double f(double x) override;
     double df(double x) override;
+    bool dfColumns(double x0, const double* mu, int count, double* out) override;
+    bool exitColumns(const double* x, int count, std::int32_t* out) override;
 };
 
 class circle : public Map {
@@ -184,6 +211,8 @@ public:
     void setParameter() override;
     double f(double x) override;
     double df(double x) override;
+    bool dfColumns(double x0, const double* mu, int count, double* out) override;
+    bool exitColumns(const double* x, int count, std::int32_t* out) override;
 
     // One step of the base map: the fractional part of x + omega + mu sin(2 pi x) / 2 pi.
     double step(double x) const;
@@ -206,6 +235,8 @@ public:
             double muHi, double mu0);
     double f(double x) override;
     double df(double x) override;
+    bool dfColumns(double x0, const double* mu, int count, double* out) override;
+    bool exitColumns(const double* x, int count, std::int32_t* out) override;
     double xCrit() override;
 
     const std::string& text() const { return text_; }

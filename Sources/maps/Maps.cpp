@@ -104,6 +104,29 @@ void lanesBySlopes(double* x, const double* a, const double* b, const bool* isB,
     slopes::lanes(x, a, b, isB, period, phase, count, sums, stepOf(base, slope));
 }
 
+// Map::dfColumns of a base map given as base(x, mu) and its slope as slope(x, mu): the
+// slopes at x_1 to x_n, as meanOfSlopes takes them, by products in lanes.
+template <typename Base, typename Slope>
+bool dfByLanes(std::int32_t n, double x0, const double* mu, int count, double* out, Base base, Slope slope) {
+    slopes::meanColumns(n, x0, mu, count, out, base, stepOf(base, slope));
+    return true;
+}
+
+// Map::exitColumns of a base map given as base(x, mu): f on each lane as iterateBase does
+// it, n steps of the base map with its looks at the abandon flag.
+template <typename Base>
+bool exitByLanes(const Map& m, const double* x, int count, std::int32_t* out, Base base) {
+    const double mu = m.mu;
+    const std::int32_t n = m.n;
+    slopes::exitColumns(m, x, count, out, [mu, n, base](double* v) {
+        for (std::int32_t k = n; k > 0; --k) {
+            for (int l = 0; l < Map::kColumnLanes; ++l) v[l] = base(v[l], mu);
+            if ((k & columnWork::kLookEvery) == 0 && columnWork::abandoned()) break;
+        }
+    });
+    return true;
+}
+
 void setName(char (&name)[60], const char* text) {
     std::strncpy(name, text, sizeof name - 1);
     name[sizeof name - 1] = '\0';
@@ -347,6 +370,75 @@ double circle::forcedSteps(double x, const double* cycle, int period, int& phase
             return y - std::floor(y);
         },
         [tp](double x, double mu) { return 1 + mu * std::cos(tp * x); });
+}
+
+bool logistic::dfColumns(double x0, const double* mu, int count, double* out) {
+    return dfByLanes(
+        n, x0, mu, count, out, [](double x, double mu) { return (mu * x) * (1 - x); },
+        [](double x, double mu) { return mu * (1 + (-2) * x); });
+}
+
+bool logistic::exitColumns(const double* x, int count, std::int32_t* out) {
+    return exitByLanes(*this, x, count, out, [](double x, double mu) { return (mu * x) * (1 - x); });
+}
+
+bool cosine::dfColumns(double x0, const double* mu, int count, double* out) {
+    return dfByLanes(
+        n, x0, mu, count, out, [](double x, double mu) { return mu * std::cos(x); },
+        [](double x, double mu) { return mu * std::sin(x); });
+}
+
+bool cosine::exitColumns(const double* x, int count, std::int32_t* out) {
+    return exitByLanes(*this, x, count, out, [](double x, double mu) { return mu * std::cos(x); });
+}
+
+bool cubic::dfColumns(double x0, const double* mu, int count, double* out) {
+    return dfByLanes(
+        n, x0, mu, count, out, [](double x, double mu) { return x * (mu - x * x); },
+        [](double x, double mu) { return mu + ((-3) * x) * x; });
+}
+
+bool cubic::exitColumns(const double* x, int count, std::int32_t* out) {
+    return exitByLanes(*this, x, count, out, [](double x, double mu) { return x * (mu - x * x); });
+}
+
+bool tangent::dfColumns(double x0, const double* mu, int count, double* out) {
+    return dfByLanes(
+        n, x0, mu, count, out, [](double x, double mu) { return mu * std::tan(x); },
+        [](double x, double mu) { return mu / (std::cos(x) * std::cos(x)); });
+}
+
+bool tangent::exitColumns(const double* x, int count, std::int32_t* out) {
+    return exitByLanes(*this, x, count, out, [](double x, double mu) { return mu * std::tan(x); });
+}
+
+// As tent::df: no orbit at all.
+bool tent::dfColumns(double, const double* mu, int count, double* out) {
+    for (int i = 0; i < count; ++i) out[i] = std::log(mu[i]);
+    return true;
+}
+
+bool tent::exitColumns(const double* x, int count, std::int32_t* out) {
+    return exitByLanes(*this, x, count, out, [](double x, double mu) { return x < 0.5 ? mu * x : mu * (1 - x); });
+}
+
+bool circle::dfColumns(double x0, const double* mu, int count, double* out) {
+    const double w = omega, tp = twoPi;
+    return dfByLanes(
+        n, x0, mu, count, out,
+        [w, tp](double x, double mu) {
+            double y = x + (w + mu * std::sin(tp * x) / tp);
+            return y - std::floor(y);
+        },
+        [tp](double x, double mu) { return 1 + mu * std::cos(tp * x); });
+}
+
+bool circle::exitColumns(const double* x, int count, std::int32_t* out) {
+    const double w = omega, tp = twoPi;
+    return exitByLanes(*this, x, count, out, [w, tp](double x, double mu) {
+        double y = x + (w + mu * std::sin(tp * x) / tp);
+        return y - std::floor(y);
+    });
 }
 
 Map* newMap(int number) {

@@ -71,3 +71,38 @@ inline void forEachColumn(const Map& map, int nPixels, bool rightToLeft,
     stop.store(true);
     for (std::thread& t : threads) t.join();
 }
+
+// forEachColumn for columns computed a group at a time (at most kMaxColumnGroup), so that a
+// map can step several of them side by side: values(map, columns, count, out) sets out[j]
+// to column columns[j]'s value for j < count. The columns are drawn one by one, in the
+// order and with the values forEachColumn would give; a worker takes the groups in turn.
+constexpr int kMaxColumnGroup = 64;
+inline void forEachColumnGroup(const Map& map, int nPixels, bool rightToLeft, int group,
+                               const std::function<void(Map&, const int*, int, double*)>& values,
+                               const std::function<bool(int, double)>& draw, const std::function<bool()>& waiting) {
+    if (nPixels <= 0) return;
+    if (group < 1) group = 1;
+    if (group > kMaxColumnGroup) group = kMaxColumnGroup;
+    auto column = [&](int k) { return rightToLeft ? nPixels - 1 - k : k; };
+    std::vector<double> results(static_cast<std::size_t>(nPixels));
+    forEachColumn(
+        map, (nPixels + group - 1) / group, false,
+        [&](Map& m, int g) {
+            int columns[kMaxColumnGroup];
+            double out[kMaxColumnGroup] = {};
+            const int first = g * group, count = nPixels - first < group ? nPixels - first : group;
+            for (int j = 0; j < count; ++j) columns[j] = column(first + j);
+            values(m, columns, count, out);
+            for (int j = 0; j < count; ++j) results[static_cast<std::size_t>(columns[j])] = out[j];
+            return 0.0;
+        },
+        [&](int g, double) {
+            const int first = g * group, end = nPixels - first < group ? nPixels : first + group;
+            for (int k = first; k < end; ++k) {
+                const int i = column(k);
+                if (!draw(i, results[static_cast<std::size_t>(i)])) return false;
+            }
+            return true;
+        },
+        waiting);
+}

@@ -70,9 +70,14 @@ void lyapunov(Map& map, WindowRef window, double xStart, double xScale, int nPix
     glColor3fv(map.color);
     LineStrip strip(plot->frame());
     map.n = map.time;
-    forEachColumn(
-        map, nPixels, true,
-        [&](Map& m, int i) { return analysis::lyapunovAt(m, i / xScale + xStart, x0); },
+    // Several columns side by side where the map can step them so: the same values.
+    forEachColumnGroup(
+        map, nPixels, true, analysis::kColumnGroup,
+        [&](Map& m, const int* columns, int count, double* out) {
+            double mu[analysis::kColumnGroup] = {};
+            for (int j = 0; j < count; ++j) mu[j] = columns[j] / xScale + xStart;
+            analysis::lyapunovColumns(m, mu, count, x0, out);
+        },
         [&](int i, double lambda) {
             map.mu = i / xScale + xStart;
             strip.add(map.mu, lambda);
@@ -114,9 +119,15 @@ void exitTime(Map& map, WindowRef window, double xStart, double xScale, int nPix
     GetLocalWindowBounds(window, bounds);
     BarBatch bars(plot->frame(), bounds.right, bounds.bottom, 0);
     glColor3fv(map.color);
-    forEachColumn(
-        map, nPixels, false,
-        [&](Map& m, int i) { return static_cast<double>(analysis::exitTimeOf(m, i / xScale + xStart)); },
+    forEachColumnGroup(
+        map, nPixels, false, analysis::kColumnGroup,
+        [&](Map& m, const int* columns, int count, double* out) {
+            double x[analysis::kColumnGroup] = {};
+            std::int32_t j[analysis::kColumnGroup] = {};
+            for (int k = 0; k < count; ++k) x[k] = columns[k] / xScale + xStart;
+            analysis::exitTimesOf(m, x, count, j);
+            for (int k = 0; k < count; ++k) out[k] = static_cast<double>(j[k]);
+        },
         [&](int i, double j) {
             bars.add(i / xScale + xStart, j);
             showMeanwhile([&] { bars.draw(); });

@@ -109,7 +109,8 @@ TEST(LyapunovPlane, TheTableHoldsEveryPixelsExponent) {
 
 TEST(LyapunovPlane, TheSamePictureWithOneWorkerAndWithMany) {
     // Every analysis whose columns run on several threads: a plane of the logistic map and
-    // one of the circle map, the Lyapunov plot and the exit-time plot.
+    // one of the circle map, the Lyapunov plot and the exit-time plot, of built-in and
+    // typed maps.
     const struct Case {
         const char* name;
         std::string script;
@@ -118,6 +119,11 @@ TEST(LyapunovPlane, TheSamePictureWithOneWorkerAndWithMany) {
         {"circle", "choose 131 7\nchoose 132 12\n"},
         {"lyapunov", "choose 132 4\n"},
         {"exit", "choose 131 5\nchoose 132 5\n"},
+        // Their columns run several side by side where the map can step them so: the
+        // cosine map's and typed maps' as well (the time set again for the map chosen).
+        {"lyapunov-cosine", "choose 131 2\n" + kShort + "choose 132 4\n"},
+        {"lyapunov-formula", "choose 131 9\ntype mu*cos(x)\nkey return\n" + kShort + "choose 132 4\n"},
+        {"exit-formula", "choose 131 9\ntype mu*x*(1-x)\nkey return\n" + kShort + "choose 132 5\n"},
     };
     const std::string base = "/tmp/ilvaron-workers-" + std::to_string(getpid()) + "-";
     for (const Case& c : cases) {
