@@ -115,7 +115,19 @@ bool formula::forcedLanes(double* x, const double* a, const double* b, const boo
     return true;
 }
 
+bool formula::costly() const {
+    // A division or a function call takes long enough that independent orbits side by side
+    // hide it; a formula of sums and products alone already keeps the processor busy, and
+    // the lanes' bookkeeping would only slow it.
+    using expression::Op;
+    for (const expression::Instr& i : program_.instructions())
+        if (i.op == Op::Div || i.op == Op::DivL || i.op == Op::Pow || (i.op >= Op::Sin && i.op <= Op::Sqrt))
+            return true;
+    return false;
+}
+
 bool formula::dfColumns(double x0, const double* mu, int count, double* out) {
+    if (!costly()) return false;
     // As df: the first image of x0, then the slopes at x_1 to x_n.
     slopes::meanColumns(
         n, x0, mu, count, out, [this](double x, double m) { return program_.value(x, m); }, slopeStep());
@@ -123,6 +135,7 @@ bool formula::dfColumns(double x0, const double* mu, int count, double* out) {
 }
 
 bool formula::exitColumns(const double* x, int count, std::int32_t* out) {
+    if (!costly()) return false;
     // f for each lane as f computes it, a long power in parts with a look between them.
     const double m = mu;
     const std::int32_t power = n;

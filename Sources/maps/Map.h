@@ -244,6 +244,8 @@ public:
     double base(double x) const { return program_.value(x, mu); }
 
 private:
+    // True when the program divides or calls a function: then lanes pay.
+    bool costly() const;
     // One step and its slope, or the step alone, for the sums of slopes.
     auto slopeStep() const {
         return [this](double x, double m, double& d) {

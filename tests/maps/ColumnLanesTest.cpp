@@ -37,6 +37,14 @@ std::vector<std::unique_ptr<Map>> everyMap() {
     return maps;
 }
 
+// Formulas of sums, products and choices alone step one column at a time: lanes would
+// only slow them.
+bool withoutLanes(const Map& m) {
+    if (dynamic_cast<const exponential*>(&m)) return true;
+    const auto* f = dynamic_cast<const formula*>(&m);
+    return f && (f->text() == "mu*x*(1-x)" || f->text() == "x < 0.5 ? mu*x : mu*(1-x)");
+}
+
 // The parameters of a plot's columns, with the edges mixed in: a slope of 0 (mu = 0 and
 // the logistic map's x = 0.5), huge slopes, NaN and infinite mu, negative ones.
 std::vector<double> someMus(const Map& m) {
@@ -50,8 +58,8 @@ std::vector<double> someMus(const Map& m) {
 TEST(ColumnLanes, TheLyapunovColumnsAreTheOneColumnExponentsBitForBit) {
     for (const auto& map : everyMap()) {
         SCOPED_TRACE(map->name);
-        ASSERT_TRUE(map->dfColumns(0.3, nullptr, 0, nullptr) || dynamic_cast<exponential*>(map.get()))
-            << "every map but the exponential one has a lane form";
+        ASSERT_NE(map->dfColumns(0.3, nullptr, 0, nullptr), withoutLanes(*map))
+            << "every map but the exponential one and the cheapest formulas has a lane form";
         const std::vector<double> mu = someMus(*map);
         for (std::int32_t time : {-5, 0, 1, 2, 15, 16, 17, 33, 300})
             for (double x0 : {0.3, 0.5, 0.0, 1.0, -2.0, 7.5, kNaN, 1e200}) {
@@ -104,7 +112,7 @@ TEST(ColumnLanes, TheLanesLeaveMuAlone) {
 TEST(ColumnLanes, TheExitColumnsAreTheOneColumnExitTimes) {
     for (const auto& map : everyMap()) {
         SCOPED_TRACE(map->name);
-        ASSERT_TRUE(map->exitColumns(nullptr, 0, nullptr) || dynamic_cast<exponential*>(map.get()));
+        ASSERT_NE(map->exitColumns(nullptr, 0, nullptr), withoutLanes(*map));
         // Points across the interval and beyond it: orbits that leave in the first step,
         // late, or never, and NaN ones (which never compare as outside).
         std::vector<double> x;
