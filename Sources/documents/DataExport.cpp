@@ -58,6 +58,41 @@ void header(std::ostream& out, char sep, const char* const* names, int count) {
     out << '\n';
 }
 
+// Pixels handed to the workers at a time: as the plane's drawing hands them out.
+constexpr int kPlaneGroup = 16 * Map::kForcedLanes;
+
+// The Lyapunov plane's count pixels computed in groups on every core, each group by
+// values(map, first, n, lambdas), and written one by one in order by write(k, lambda),
+// which returns false to stop. False when stopped or cancelled.
+template <typename Values, typename Write>
+bool planeInGroups(const Map& m, long count, Values&& values, Write&& write, const std::function<bool()>& cancelled) {
+    // A million pixels at a time, so that what waits to be written stays small however
+    // large the window.
+    constexpr long kBatch = 1L << 20;
+    std::vector<double> lambdas(static_cast<std::size_t>(std::min(std::max(count, 0L), kBatch)));
+    bool whole = true;
+    for (long start = 0; start < count && whole; start += kBatch) {
+        const long size = std::min(kBatch, count - start);
+        forEachColumn(
+            m, static_cast<int>((size + kPlaneGroup - 1) / kPlaneGroup), false,
+            [&](Map& own, int g) {
+                const long first = static_cast<long>(g) * kPlaneGroup;
+                const int n = static_cast<int>(std::min<long>(kPlaneGroup, size - first));
+                values(own, start + first, n, &lambdas[static_cast<std::size_t>(first)]);
+                return 0.0;
+            },
+            [&](int g, double) {
+                const long first = static_cast<long>(g) * kPlaneGroup;
+                const long last = std::min<long>(first + kPlaneGroup, size);
+                for (long k = first; k < last; ++k)
+                    if (!(whole = write(start + k, lambdas[static_cast<std::size_t>(k)]))) return false;
+                return true;
+            },
+            [&] { return whole = !cancelled(); });
+    }
+    return whole;
+}
+
 template <typename R>
 R narrowed(const qd_real& q);
 template <>
@@ -172,19 +207,21 @@ bool writeDeepTable(const DataTable& t, const deep::Steps<R>& steps, Rows& rows,
         const int width = t.nPixels > 0 ? t.nPixels : 0, height = t.nRows > 0 ? t.nRows : 0;
         const auto count = static_cast<long>(width) * height;
         if (count > 0x7fffffffL) return false;
-        bool whole = true;
-        forEachColumn(
-            m, static_cast<int>(count), false,
-            [&](Map&, int k) {
-                return steps.planeExponent(narrowed<R>(across(k % width)), narrowed<R>(up(k / width)), t.sequence);
+        return planeInGroups(
+            m, count,
+            [&](Map&, long first, int n, double* lambdas) {
+                for (int i = 0; i < n; ++i) {
+                    const long k = first + i;
+                    lambdas[i] = steps.planeExponent(narrowed<R>(across(static_cast<int>(k % width))),
+                                                     narrowed<R>(up(static_cast<int>(k / width))), t.sequence);
+                }
             },
-            [&](int k, double lambda) {
-                rows << xText(across(k % width)) << yText(up(k / width)) << lambda;
+            [&](long k, double lambda) {
+                rows << xText(across(static_cast<int>(k % width))) << yText(up(static_cast<int>(k / width))) << lambda;
                 rows.end();
-                return whole = !stop() && !!out;
+                return !stop() && !!out;
             },
-            [&] { return whole = !cancelled(); });
-        return whole;
+            cancelled);
     }
     default: return false;
     }
@@ -321,19 +358,25 @@ bool writeDataTable(const DataTable& t, std::ostream& out, char sep, const std::
         const int width = t.nPixels > 0 ? t.nPixels : 0, height = t.nRows > 0 ? t.nRows : 0;
         const auto count = static_cast<long>(width) * height;
         if (count > 0x7fffffffL) return false;
-        bool whole = true;
-        // Row by row from the bottom, each from the left.
-        forEachColumn(
-            m, static_cast<int>(count), false,
-            [&](Map& own, int k) {
-                return analysis::planeExponent(own, columnMu(k % width), (k / width) / t.yScale + t.yStart, t.sequence);
+        // Row by row from the bottom, each from the left, the pixels to the workers in
+        // groups as the drawing hands them out: one at a time, the hand-off outweighs them.
+        bool whole = planeInGroups(
+            m, count,
+            [&](Map& own, long first, int n, double* lambdas) {
+                double a[kPlaneGroup], b[kPlaneGroup];
+                for (int i = 0; i < n; ++i) {
+                    a[i] = columnMu(static_cast<int>((first + i) % width));
+                    b[i] = static_cast<int>((first + i) / width) / t.yScale + t.yStart;
+                }
+                analysis::planeExponents(own, a, b, n, t.sequence, lambdas);
             },
-            [&](int k, double lambda) {
-                rows << columnMu(k % width) << (k / width) / t.yScale + t.yStart << lambda;
+            [&](long k, double lambda) {
+                rows << columnMu(static_cast<int>(k % width)) << static_cast<int>(k / width) / t.yScale + t.yStart
+                     << lambda;
                 rows.end();
-                return whole = !stop() && !!out;
+                return !stop() && !!out;
             },
-            [&] { return whole = !cancelled(); });
+            cancelled);
         if (!whole) return false;
         break;
     }
