@@ -65,12 +65,14 @@ private:
     double localY(double v) const { return origin_.y == 0.0 ? v : to_double(qd_real(v) - origin_.y); }
     double localX(double v) const { return origin_.x == 0.0 ? v : to_double(qd_real(v) - origin_.x); }
 
-    // f^n from x at mu, n base steps at a time; false when stopped.
-    bool iterate(R& x, const R& mu, std::int64_t steps) const {
+    // steps base steps from x at mu; false when stopped. On the program's own thread
+    // (`poll`) Command-period is asked between chunks, elsewhere the abandon flag.
+    bool iterate(R& x, const R& mu, std::int64_t steps, bool poll = false) const {
         for (std::int64_t left = steps; left > 0;) {
             const std::int32_t n = static_cast<std::int32_t>(std::min<std::int64_t>(left, kChunk));
             if (!steps_.run(x, mu, n, nullptr, R(0.0))) return false;
             left -= n;
+            if (poll && left > 0 && userCancel()) return false;
         }
         return true;
     }
@@ -89,7 +91,7 @@ private:
             } else {
                 for (std::int32_t k = 0; k < n; ++k) {
                     ys[static_cast<std::size_t>(k)] = localY(x);
-                    if (!iterate(x, mu, power())) break;
+                    if (!iterate(x, mu, power(), true)) return false;
                 }
             }
             for (std::int32_t k = 0; k < n; ++k) dot(ys[static_cast<std::size_t>(k)]);
@@ -107,7 +109,7 @@ private:
         plot_.drawPoint(localX(x), localY(x));
         for (std::int32_t k = map_.time; k > 0; --k) {
             R y = x;
-            if (!iterate(y, mu, power())) break;
+            if (!iterate(y, mu, power(), true)) break;
             plot_.drawPoint(localX(x), localY(y));
             plot_.drawPoint(localX(y), localY(y));
             x = y;
@@ -118,7 +120,7 @@ private:
         glBegin(GL_LINE_STRIP);
         for (int i = width_ - 1; i >= 0; --i) {
             R y = column(i);
-            if (!iterate(y, mu, power())) break;
+            if (!iterate(y, mu, power(), true)) break;
             plot_.drawPoint(local(i), localY(y));
         }
         glEnd();
@@ -152,7 +154,7 @@ private:
             showMeanwhile([&] { batch.drawUpTo(h); });
             batch.mark();
             x = x + nudge;
-            if (!iterate(x, mu, transient) || userCancel() ||
+            if (!iterate(x, mu, transient, true) || userCancel() ||
                 !dots(x, mu, map_.time, [&](double y) { batch.add(h, y); })) {
                 batch.takeBack();
                 break;
@@ -179,13 +181,19 @@ private:
         const R xOrigin = narrowed<R>(origin_.x);
         std::vector<double> xs(static_cast<std::size_t>(kChunk));
         for (std::int32_t left = map_.time; left > 0;) {
-            const std::int32_t n = std::min(left, kChunk);
+            std::int32_t n = std::min(left, kChunk);
+            bool stopped = false;
             if (power() == 1) {
                 steps_.run(x, mu, n, xs.data(), xOrigin);
             } else {
+                // Each point is counted once visited, as the walk in doubles counts it.
                 for (std::int32_t k = 0; k < n; ++k) {
                     xs[static_cast<std::size_t>(k)] = localX(x);
-                    iterate(x, mu, power());
+                    if (!iterate(x, mu, power(), true)) {
+                        n = k + 1;
+                        stopped = true;
+                        break;
+                    }
                 }
             }
             for (std::int32_t k = 0; k < n; ++k) {
@@ -196,7 +204,7 @@ private:
                 bars.add(v, localY(static_cast<double>(c)));
             }
             left -= n;
-            if (userCancel()) break;
+            if (stopped || userCancel()) break;
             showMeanwhile([&] { bars.draw(); });
         }
         bars.draw();
