@@ -255,7 +255,7 @@ private:
     }
 
     bool frame(const toml::node& n, PlotState& p, bool hasDigits) {
-        std::array<double, 4> v;
+        std::array<double, 4> v{};
         bool ok = numbers(n, v);
         for (double d : v) ok = ok && std::isfinite(d);
         const bool ordered = hasDigits ? v[0] <= v[1] && v[2] <= v[3] : v[0] < v[1] && v[2] < v[3];

@@ -41,20 +41,32 @@ std::string text(const qd_real& v, int digits) {
     std::string m(d.data(), static_cast<std::size_t>(digits));
     // Trailing zeros tell nothing.
     while (m.size() > 1 && m.back() == '0') m.pop_back();
-    std::string out = v < 0.0 ? "-" : "";
-    const int n = static_cast<int>(m.size());
+    // Appended piece by piece: a temporary string prefixed to another makes GCC 12 at -O3
+    // see an overlapping copy that cannot happen.
+    std::string out;
+    if (v < 0.0) out.push_back('-');
+    const std::size_t n = m.size();
     if (e >= -5 && e < digits + 2 && e < 25) {
         if (e < 0) {
-            out += "0." + std::string(static_cast<std::size_t>(-e - 1), '0') + m;
-        } else if (e + 1 >= n) {
-            out += m + std::string(static_cast<std::size_t>(e + 1 - n), '0');
+            out.append("0.");
+            out.append(static_cast<std::size_t>(-e - 1), '0');
+            out.append(m);
+        } else if (static_cast<std::size_t>(e) + 1 >= n) {
+            out.append(m);
+            out.append(static_cast<std::size_t>(e) + 1 - n, '0');
         } else {
-            out += m.substr(0, static_cast<std::size_t>(e + 1)) + "." + m.substr(static_cast<std::size_t>(e + 1));
+            out.append(m, 0, static_cast<std::size_t>(e) + 1);
+            out.push_back('.');
+            out.append(m, static_cast<std::size_t>(e) + 1, std::string::npos);
         }
     } else {
-        out += m.substr(0, 1);
-        if (n > 1) out += "." + m.substr(1);
-        out += "e" + std::to_string(e);
+        out.push_back(m[0]);
+        if (n > 1) {
+            out.push_back('.');
+            out.append(m, 1, std::string::npos);
+        }
+        out.push_back('e');
+        out.append(std::to_string(e));
     }
     return out;
 }
