@@ -2,10 +2,11 @@
 # A long redraw grows on screen: the bifurcation diagram at a million iterations takes
 # seconds, and screenshots taken meanwhile must catch it with its left part drawn and its
 # right part still empty, before it ends whole.
-#   run-under-xvfb.sh --screen 1280x1024 sh growing_redraw_test.sh path/to/ilvaron
+#   run-under-xvfb.sh --screen 1280x1024 sh growing_redraw_test.sh path/to/ilvaron [ITERATIONS]
 set -u
 . "$LIVE_LIB"
 program=$1
+iterations=${2:-1000000}
 
 plot=$LIVE_PLOT
 left=300x900+60+90      # mu from about 0.25 to 1.5: a single curve
@@ -14,11 +15,11 @@ right=60x900+880+90     # mu near 4: dense dots
 live_start_ilvaron "$program"
 xdotool mousemove 480 500
 
-# A million iterations through the dialog, which opens with its field selected.
+# A million iterations (or as many as given) through the dialog, which opens with its field selected.
 cp "$LIVE_SHOT" "$LIVE_WORK/start.png"
 xdotool key ctrl+i
 live_shot_until 60 "the iterations dialog" dialog 'live_differs 1280x1004+0+20 "$LIVE_WORK/start.png"'
-xdotool type 1000000
+xdotool type "$iterations"
 xdotool key Return
 live_shot_until 120 "the dialog gone" cobweb '! live_differs 400x100+880+780 "$LIVE_WORK/start.png"'
 xdotool key ctrl+b
