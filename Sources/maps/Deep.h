@@ -42,6 +42,11 @@ public:
 
     // Map::df with n = count at mu: the mean of log|f'| at the images x_1 to x_count of x0.
     virtual double lyapunov(const R& mu, const R& x0, std::int32_t count) const = 0;
+    // lyapunov at mu[0..n) into out, the same values to the last bit; several orbits side
+    // by side where the map has a form for it, so that each hides the others' latency.
+    virtual void lyapunovColumns(const R* mu, int n, const R& x0, std::int32_t count, double* out) const {
+        for (int i = 0; i < n; ++i) out[i] = lyapunov(mu[i], x0, count);
+    }
 
     // analysis::exitTimeOf at mu: steps (at most time) while the orbit of x stays within
     // the map's x interval.

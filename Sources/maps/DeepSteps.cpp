@@ -239,6 +239,49 @@ double sumOfLogSlopes(const Kernel& k, R& x, const R* cycle, int period, int& ph
     return s;
 }
 
+// sumOfLogSlopes at one fixed parameter for kLanes orbits side by side, each lane doing
+// exactly what sumOfLogSlopes does for it, chunk by chunk.
+constexpr int kLanes = 4;
+template <typename R, typename Kernel>
+void sumsOfLogSlopes(const Kernel& k, R* x, const R* mu, std::int32_t count, double* sums) {
+    double s[kLanes] = {}, p[kLanes], d[kLanes];
+    bool exact[kLanes];
+    R start[kLanes];
+    std::int32_t sinceLook = 0;
+    for (std::int32_t left = count; left > 0;) {
+        const int n = left < slopes::kChunk ? static_cast<int>(left) : slopes::kChunk;
+        for (int l = 0; l < kLanes; ++l) {
+            start[l] = x[l];
+            p[l] = 1;
+            exact[l] = true;
+        }
+        for (int i = 0; i < n; ++i)
+            for (int l = 0; l < kLanes; ++l) {
+                x[l] = nextWithSlope(k, x[l], mu[l], d[l]);
+                p[l] *= d[l];
+                exact[l] = exact[l] & slopes::normal(p[l]);
+            }
+        for (int l = 0; l < kLanes; ++l) {
+            if (exact[l]) {
+                s[l] += std::log(std::fabs(p[l]));
+                continue;
+            }
+            x[l] = start[l];
+            double logSlope = 0;
+            for (int i = 0; i < n; ++i) {
+                x[l] = nextWithLog(k, x[l], mu[l], logSlope);
+                s[l] += logSlope;
+            }
+        }
+        left -= n;
+        if ((sinceLook += n) > columnWork::kLookEvery) {
+            sinceLook = 0;
+            if (columnWork::abandoned()) break;
+        }
+    }
+    for (int l = 0; l < kLanes; ++l) sums[l] = s[l];
+}
+
 template <typename R, typename Kernel>
 class KernelSteps final : public Steps<R> {
 public:
@@ -270,6 +313,20 @@ public:
             int phase = 0;
             return sumOfLogSlopes(k_, x, &mu, 1, phase, count) / static_cast<double>(count);
         }
+    }
+
+    void lyapunovColumns(const R* mu, int n, const R& x0, std::int32_t count, double* out) const override {
+        int i = 0;
+        if constexpr (!slopeIsMu<Kernel>()) {
+            for (; i + kLanes <= n; i += kLanes) {
+                R x[kLanes];
+                double sums[kLanes];
+                for (int l = 0; l < kLanes; ++l) x[l] = next(k_, x0, mu[i + l]);
+                sumsOfLogSlopes(k_, x, mu + i, count, sums);
+                for (int l = 0; l < kLanes; ++l) out[i + l] = sums[l] / static_cast<double>(count);
+            }
+        }
+        for (; i < n; ++i) out[i] = lyapunov(mu[i], x0, count);
     }
 
     std::int32_t exitTime(const R& x0, const R& mu, std::int32_t time) const override {

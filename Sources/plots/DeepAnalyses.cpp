@@ -216,8 +216,13 @@ private:
         LineStrip strip(frame_);
         const R x0(map_.initial);
         const std::int32_t time = map_.time;
-        forEachColumn(
-            map_, width_, true, [&](Map&, int i) { return steps_.lyapunov(column(i), x0, time); },
+        forEachColumnGroup(
+            map_, width_, true, analysis::kColumnGroup,
+            [&](Map&, const int* columns, int count, double* out) {
+                R mu[analysis::kColumnGroup];
+                for (int j = 0; j < count; ++j) mu[j] = column(columns[j]);
+                steps_.lyapunovColumns(mu, count, x0, time, out);
+            },
             [&](int i, double lambda) {
                 strip.add(local(i), localY(lambda));
                 showMeanwhile([&] { strip.draw(); });

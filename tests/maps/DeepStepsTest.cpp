@@ -129,6 +129,38 @@ TEST(DeepSteps, EveryMapGivesItsDoubleNumbersWhereDoublesSuffice) {
     }
 }
 
+// Orbits side by side give each column's one-orbit exponent to the last bit, for every
+// count of columns, including the edges where a chunk is summed again step by step.
+template <typename R>
+void columnsAreOneByOne(const Case& c) {
+    SCOPED_TRACE(c.name);
+    std::unique_ptr<Map> m(c.make());
+    auto steps = stepsOf<R>(*m);
+    ASSERT_TRUE(steps);
+    std::vector<R> mu;
+    for (int i = 0; i < 9; ++i) mu.push_back(R(m->muMin + (m->muMax - m->muMin) * i / 8.0));
+    mu.push_back(R(0.0));
+    mu.push_back(R(c.lyapunovMu) + R(1e-25));
+    for (double x0 : {m->initial, 0.5, 0.0}) {
+        for (std::int32_t count : {0, 1, 17, 300}) {
+            std::vector<double> together(mu.size());
+            steps->lyapunovColumns(mu.data(), static_cast<int>(mu.size()), R(x0), count, together.data());
+            for (std::size_t i = 0; i < mu.size(); ++i) {
+                const double alone = steps->lyapunov(mu[i], R(x0), count);
+                EXPECT_TRUE(std::memcmp(&alone, &together[i], sizeof alone) == 0 || (std::isnan(alone) && std::isnan(together[i])))
+                    << "column " << i << " from " << x0 << " over " << count << ": " << alone << " against " << together[i];
+            }
+        }
+    }
+}
+
+TEST(DeepSteps, ColumnsSideBySideAreTheColumnsOneByOne) {
+    for (const Case& c : kCases) {
+        columnsAreOneByOne<dd_real>(c);
+        columnsAreOneByOne<qd_real>(c);
+    }
+}
+
 // An orbit that runs off to infinity has the double map's exponent, not NaN.
 TEST(DeepSteps, AnEscapingOrbitHasTheDoubleExponent) {
     const struct {
