@@ -1,17 +1,18 @@
 #!/bin/sh
 # The Lyapunov plane in the real program: it shows coarse at once and sharpens while the
 # window is presented, then stands whole.
-#   run-under-xvfb.sh --screen 1280x1024 sh lyapunov_plane_test.sh path/to/ilvaron
+#   run-under-xvfb.sh --screen 1280x1024 sh lyapunov_plane_test.sh path/to/ilvaron [ITERATIONS]
 
 set -u
 . "$LIVE_LIB"
 program=$1
+iterations=${2:-3000}
 export LIBGL_ALWAYS_SOFTWARE=1
 export ILVARON_WINDOW=1280x1024+0+0
 
 # Long orbits, so that the passes take seconds even on a fast machine.
 doc="$LIVE_WORK/plane.ilvaron"
-printf 'format = 1\n[[plot]]\nmap = "logistic"\nkind = "lyapunov-plane"\nsequence = "AABAB"\niterations = 3000\nframe = [2.5, 4.0, 2.5, 4.0]\n' >"$doc"
+printf 'format = 1\n[[plot]]\nmap = "logistic"\nkind = "lyapunov-plane"\nsequence = "AABAB"\niterations = %s\nframe = [2.5, 4.0, 2.5, 4.0]\n' "$iterations" >"$doc"
 
 # Gold or blue pixels of the plane in the plot's picture of the last screenshot.
 plane_pixels() {
