@@ -184,18 +184,27 @@ void useMap(PlotData& plot, const std::string& which) {
                                    like->muMin, like->muMax, like->mu));
 }
 
-// `print bench MAP KIND T`: times the front plot's redraws.
-bool bench(const tb::driver::Words& args, std::ostream&) {
+// The front plot set to MAP KIND T as a `print` line gives them, and its window's bounds.
+bool setUp(const tb::driver::Words& args, PlotData*& plot, int& kind, long& t, Rect& r) {
     if (args.size() != 3) return false;
-    PlotData* plot = GetPlotData();
+    plot = GetPlotData();
     if (!plot) return false;
-    const int kind = std::atoi(args[1].c_str());
-    const long t = std::atol(args[2].c_str());
+    kind = std::atoi(args[1].c_str());
+    t = std::atol(args[2].c_str());
     useMap(*plot, args[0]);
     plot->toggleShow(static_cast<plotEnum>(kind));
     plot->map()->time = static_cast<std::int32_t>(t);
-    Rect r;
     GetLocalWindowBounds(plot->window(), r);
+    return true;
+}
+
+// `print bench MAP KIND T`: times the front plot's redraws.
+bool bench(const tb::driver::Words& args, std::ostream&) {
+    PlotData* plot = nullptr;
+    int kind = 0;
+    long t = 0;
+    Rect r;
+    if (!setUp(args, plot, kind, t, r)) return false;
     double xmin, xmax, ymin, ymax;
     plot->getCoordinates(&xmin, &xmax, &ymin, &ymax);
     const int nPixels = r.right - r.left;
@@ -261,16 +270,11 @@ bool bench(const tb::driver::Words& args, std::ostream&) {
 // `print deep MAP KIND T`: the same plot redrawn in three frames of one place, narrow
 // enough for doubles, for double-double and for quad-double, each in processor and wall time.
 bool deepBench(const tb::driver::Words& args, std::ostream&) {
-    if (args.size() != 3) return false;
-    PlotData* plot = GetPlotData();
-    if (!plot) return false;
-    const int kind = std::atoi(args[1].c_str());
-    const long t = std::atol(args[2].c_str());
-    useMap(*plot, args[0]);
-    plot->toggleShow(static_cast<plotEnum>(kind));
-    plot->map()->time = static_cast<std::int32_t>(t);
+    PlotData* plot = nullptr;
+    int kind = 0;
+    long t = 0;
     Rect r;
-    GetLocalWindowBounds(plot->window(), r);
+    if (!setUp(args, plot, kind, t, r)) return false;
     // Near the end of the cascade for the plots of mu, in the chaotic band of x for the others.
     const bool ofMu = kind == bifurcationPlot || kind == lyapunovPlot || kind == lyapunovPlanePlot;
     const qd_real centre(ofMu ? (args[0].find("cosine") != std::string::npos ? "2.5" : "3.569945671870944901842005151386")

@@ -53,6 +53,18 @@ private:
     bool first_ = true;
 };
 
+// A row of the Lyapunov table (kind 4) or the exit-time one: the column's mu or x, then
+// lambda or the number of steps.
+template <typename Place>
+void columnRow(Rows& rows, const Place& place, int kind, double v) {
+    rows << place;
+    if (kind == 4)
+        rows << v;
+    else
+        rows << static_cast<long>(v);
+    rows.end();
+}
+
 void header(std::ostream& out, char sep, const char* const* names, int count) {
     for (int i = 0; i < count; ++i) out << (i ? std::string(1, sep) : std::string()) << names[i];
     out << '\n';
@@ -93,17 +105,6 @@ bool planeInGroups(const Map& m, long count, Values&& values, Write&& write, con
     return whole;
 }
 
-template <typename R>
-R narrowed(const qd_real& q);
-template <>
-dd_real narrowed<dd_real>(const qd_real& q) {
-    return to_dd_real(q);
-}
-template <>
-qd_real narrowed<qd_real>(const qd_real& q) {
-    return q;
-}
-
 // The table of a deep frame: each parameter or point of an axis that doubles cannot tell
 // apart written with the digits that keep its pixels apart, the orbit and the sums in R.
 template <typename R>
@@ -140,7 +141,7 @@ bool writeDeepTable(const DataTable& t, const deep::Steps<R>& steps, Rows& rows,
         const double nudge = analysis::bifurcationNudge(m.initial);
         for (int i = 0; i < t.nPixels; ++i) {
             const qd_real mu = across(i);
-            const R muR = narrowed<R>(mu);
+            const R muR = deep::narrowed<R>(mu);
             const std::string muText = xText(mu);
             x = x + nudge;
             for (std::int32_t k = m.time / 10; k > 0; --k)
@@ -159,7 +160,7 @@ bool writeDeepTable(const DataTable& t, const deep::Steps<R>& steps, Rows& rows,
         std::vector<long> counts(t.nPixels > 0 ? static_cast<std::size_t>(t.nPixels) : 0, 0);
         R x(m.initial);
         const R mu(m.mu);
-        const R xOrigin = narrowed<R>(t.origin.x);
+        const R xOrigin = deep::narrowed<R>(t.origin.x);
         for (std::int32_t k = m.time; k > 0; --k) {
             const long bin = analysis::binOf(to_double(x - xOrigin), t.xStart, t.xScale);
             if (bin >= 0 && bin < t.nPixels) ++counts[static_cast<std::size_t>(bin)];
@@ -181,7 +182,7 @@ bool writeDeepTable(const DataTable& t, const deep::Steps<R>& steps, Rows& rows,
         forEachColumn(
             m, t.nPixels, false,
             [&](Map&, int i) {
-                const R v = narrowed<R>(across(i));
+                const R v = deep::narrowed<R>(across(i));
                 if (t.kind == 4) return steps.lyapunov(v, x0, m.time);
                 if (n == 1) return static_cast<double>(steps.exitTime(v, mu, m.time));
                 R x = v;
@@ -190,12 +191,7 @@ bool writeDeepTable(const DataTable& t, const deep::Steps<R>& steps, Rows& rows,
                 return static_cast<double>(j);
             },
             [&](int i, double v) {
-                rows << xText(across(i));
-                if (t.kind == 4)
-                    rows << v;
-                else
-                    rows << static_cast<long>(v);
-                rows.end();
+                columnRow(rows, xText(across(i)), t.kind, v);
                 return whole = !cancelled() && !!out;
             },
             [&] { return whole = !cancelled(); });
@@ -212,8 +208,8 @@ bool writeDeepTable(const DataTable& t, const deep::Steps<R>& steps, Rows& rows,
             [&](Map&, long first, int n, double* lambdas) {
                 for (int i = 0; i < n; ++i) {
                     const long k = first + i;
-                    lambdas[i] = steps.planeExponent(narrowed<R>(across(static_cast<int>(k % width))),
-                                                     narrowed<R>(up(static_cast<int>(k / width))), t.sequence);
+                    lambdas[i] = steps.planeExponent(deep::narrowed<R>(across(static_cast<int>(k % width))),
+                                                     deep::narrowed<R>(up(static_cast<int>(k / width))), t.sequence);
                 }
             },
             [&](long k, double lambda) {
@@ -266,9 +262,8 @@ bool writeDataTable(const DataTable& t, std::ostream& out, char sep, const std::
         return cancelled() || !out;
     };
     if (t.deep) {
-        const int width = t.nPixels, height = t.nRows;
-        deep::Precision p = deep::needed(t.deepFrame.xmin, t.deepFrame.xmax, width);
-        if (t.kind == 1 || t.kind == 2 || t.kind == 12) p = std::max(p, deep::needed(t.deepFrame.ymin, t.deepFrame.ymax, height));
+        const deep::Precision p =
+            deepframe::precisionFor(t.deepFrame, t.nPixels, t.nRows, t.kind == 1 || t.kind == 2 || t.kind == 12);
         bool whole = false;
         if (p == deep::Precision::QuadDouble) {
             if (auto steps = deep::qdSteps(m)) whole = writeDeepTable(t, *steps, rows, stop, cancelled, out, sep);
@@ -340,12 +335,7 @@ bool writeDataTable(const DataTable& t, std::ostream& out, char sep, const std::
                 return static_cast<double>(analysis::exitTimeOf(own, columnMu(i)));
             },
             [&](int i, double v) {
-                rows << columnMu(i);
-                if (t.kind == 4)
-                    rows << v;
-                else
-                    rows << static_cast<long>(v);
-                rows.end();
+                columnRow(rows, columnMu(i), t.kind, v);
                 return whole = !cancelled() && !!out;
             },
             [&] { return whole = !cancelled(); });

@@ -56,6 +56,18 @@ public:
     virtual double planeExponent(const R& a, const R& b, const std::string& sequence) const = 0;
 };
 
+// A quad-double rounded to the type R the steps run in.
+template <typename R>
+R narrowed(const qd_real& q);
+template <>
+inline dd_real narrowed<dd_real>(const qd_real& q) {
+    return to_dd_real(q);
+}
+template <>
+inline qd_real narrowed<qd_real>(const qd_real& q) {
+    return q;
+}
+
 // The steps of a map (any of the seven, or a typed one), or null for a map without them.
 std::unique_ptr<Steps<dd_real>> ddSteps(const Map& m);
 std::unique_ptr<Steps<qd_real>> qdSteps(const Map& m);

@@ -18,17 +18,6 @@
 
 namespace {
 
-template <typename R>
-R narrowed(const qd_real& q);
-template <>
-dd_real narrowed<dd_real>(const qd_real& q) {
-    return to_dd_real(q);
-}
-template <>
-qd_real narrowed<qd_real>(const qd_real& q) {
-    return q;
-}
-
 // Steps of the base map between two asks of Command-period.
 constexpr std::int32_t kChunk = analysis::kInnerPoll;
 
@@ -58,8 +47,8 @@ public:
 
 private:
     double local(int i) const { return i / frame_.xScale + xStart_; }
-    R column(int i) const { return narrowed<R>(origin_.x + qd_real(local(i))); }
-    R row(int j) const { return narrowed<R>(origin_.y + qd_real(j / frame_.yScale + frame_.ymin)); }
+    R column(int i) const { return deep::narrowed<R>(origin_.x + qd_real(local(i))); }
+    R row(int j) const { return deep::narrowed<R>(origin_.y + qd_real(j / frame_.yScale + frame_.ymin)); }
     double localX(const R& v) const { return to_double(qd_real(v) - origin_.x); }
     double localY(const R& v) const { return to_double(qd_real(v) - origin_.y); }
     double localY(double v) const { return origin_.y == 0.0 ? v : to_double(qd_real(v) - origin_.y); }
@@ -83,7 +72,7 @@ private:
     template <typename Dot>
     bool dots(R& x, const R& mu, std::int32_t count, Dot&& dot) {
         std::vector<double> ys(static_cast<std::size_t>(kChunk));
-        const R yOrigin = narrowed<R>(origin_.y);
+        const R yOrigin = deep::narrowed<R>(origin_.y);
         for (std::int32_t left = count; left > 0;) {
             const std::int32_t n = std::min(left, kChunk);
             if (power() == 1) {
@@ -178,7 +167,7 @@ private:
         glColor3fv(map_.color);
         R x(map_.initial);
         const R mu(map_.mu);
-        const R xOrigin = narrowed<R>(origin_.x);
+        const R xOrigin = deep::narrowed<R>(origin_.x);
         std::vector<double> xs(static_cast<std::size_t>(kChunk));
         for (std::int32_t left = map_.time; left > 0;) {
             std::int32_t n = std::min(left, kChunk);
@@ -290,23 +279,19 @@ bool drawWith(PlotData& plot, std::unique_ptr<deep::Steps<R>> steps, Rect r) {
 
 bool drawDeep(PlotData& plot, Rect r) {
     if (!plot.deep() || !plot.map()) return false;
-    const DeepBounds b = plot.deepBounds();
-    const int width = r.right - r.left, height = r.bottom - r.top;
-    deep::Precision p = deep::needed(b.xmin, b.xmax, width);
     const plotEnum kind = plot.getPlotType();
     // Where the vertical axis shows the orbit or a second parameter, it needs its digits too.
-    if (kind == cobwebPlot || kind == bifurcationPlot || kind == lyapunovPlanePlot)
-        p = std::max(p, deep::needed(b.ymin, b.ymax, height));
+    const deep::Precision p =
+        deepframe::precisionFor(plot.deepBounds(), r.right - r.left, r.bottom - r.top,
+                                kind == cobwebPlot || kind == bifurcationPlot || kind == lyapunovPlanePlot);
     if (p == deep::Precision::QuadDouble) return drawWith(plot, deep::qdSteps(*plot.map()), r);
     return drawWith(plot, deep::ddSteps(*plot.map()), r);
 }
 
 double deepPlaneExponent(PlotData& plot, const qd_real& a, const qd_real& b) {
-    const DeepBounds f = plot.deepBounds();
     Rect r;
     GetLocalWindowBounds(plot.window(), r);
-    const deep::Precision p =
-        std::max(deep::needed(f.xmin, f.xmax, r.right - r.left), deep::needed(f.ymin, f.ymax, r.bottom - r.top));
+    const deep::Precision p = deepframe::precisionFor(plot.deepBounds(), r.right - r.left, r.bottom - r.top, true);
     if (p == deep::Precision::QuadDouble) {
         if (auto steps = deep::qdSteps(*plot.map())) return steps->planeExponent(a, b, plot.sequence());
     } else if (auto steps = deep::ddSteps(*plot.map())) {

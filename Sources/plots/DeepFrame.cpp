@@ -20,6 +20,12 @@ constexpr int kMostDigits = 64;
 
 } // namespace
 
+deep::Precision precisionFor(const DeepBounds& b, int width, int height, bool vertical) {
+    deep::Precision p = std::max(deep::Precision::DoubleDouble, deep::needed(b.xmin, b.xmax, width));
+    if (vertical) p = std::max(p, deep::needed(b.ymin, b.ymax, height));
+    return p;
+}
+
 bool showable(const DeepBounds& b) { return showableRange(b.xmin, b.xmax) && showableRange(b.ymin, b.ymax); }
 
 int digitsFor(const qd_real& lo, const qd_real& hi) {

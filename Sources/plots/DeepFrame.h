@@ -18,6 +18,11 @@ struct DeepBounds {
 
 namespace deepframe {
 
+// The numbers a plot of the frame needs, width by height pixels: for its horizontal axis,
+// and its vertical one too where that shows the orbit or a second parameter (`vertical`).
+// Never less than double-double: a deep frame is drawn from its origin.
+deep::Precision precisionFor(const DeepBounds& b, int width, int height, bool vertical);
+
 // Finite, each low end below its high end, and no narrower than deep::kDeepest relative
 // to its centre on either axis.
 bool showable(const DeepBounds& b);
